@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the program and its tests, then runs all tests (PostgreSQL ones included).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build
+cd build
+ctest --output-on-failure --timeout 600 -j2

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+// The one door to the database. Every outside value is bound as a parameter ('?'); the
+// SQL text itself only ever comes from the program. Failures are reported through
+// ReportFailure() with the routine's name and then answered with the failure value.
+namespace data {
+
+// Connection description for a database kind; empty for an unknown kind.
+QString GetConnString(const QString& kind);
+
+// Turns a scrambled text of hexadecimal pairs back into the password; empty on failure.
+QString DecryptString(const QString& scrambled, const QString& key);
+// The inverse, for administrators who write the server password into Config.ini.
+QString EncryptString(const QString& plain, const QString& key, unsigned char firstOffset = 0x5A);
+
+// The unscrambling key ([Security] PasswordKey, default of 13 characters).
+QString PasswordKey();
+
+// Prepares `query` on the kind's connection, binds `params` and runs it. On failure the
+// query is left inactive and false is returned.
+bool GetQuery(QSqlQuery& query, const QString& sql, const QVariantList& params = {},
+              const QString& kind = {});
+
+// Runs a command; true when it affected at least one row.
+bool ExecSql(const QString& sql, const QVariantList& params = {}, const QString& kind = {});
+inline bool InsertRecord(const QString& sql, const QVariantList& params = {},
+                         const QString& kind = {}) {
+    return ExecSql(sql, params, kind);
+}
+inline bool UpdateRecord(const QString& sql, const QVariantList& params = {},
+                         const QString& kind = {}) {
+    return ExecSql(sql, params, kind);
+}
+inline bool DeleteRecord(const QString& sql, const QVariantList& params = {},
+                         const QString& kind = {}) {
+    return ExecSql(sql, params, kind);
+}
+
+// Whether a row of `table` holds `value` in `column` (letter case ignored on request).
+// Table and column are names from the program and must be plain identifiers.
+bool Exists(const QString& table, const QString& column, const QString& value, bool ignoreCase,
+            const QString& kind = {});
+
+// First column of every row as text, in row order; empty on failure.
+QStringList GetColumnList(const QString& sql, const QVariantList& params = {},
+                          const QString& kind = {});
+
+// Number of rows of an active, scrollable query; leaves it before the first row.
+int RecordCount(QSqlQuery& query);
+
+// Groups statements: everything between construction and commit() is stored whole or not
+// at all. Destroying an uncommitted transaction rolls it back.
+class Transaction {
+public:
+    explicit Transaction(const QString& kind = {});
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool isActive() const { return active_; }
+    bool commit();
+
+private:
+    QString kind_;
+    bool active_ = false;
+};
+
+}  // namespace data

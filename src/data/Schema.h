@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include "data/Expected.h"
+
+// The database's tables, created and upgraded by the program. The version lives in the
+// table tarnex_schema; each upgrade is one step that runs in its own transaction.
+namespace data {
+
+inline constexpr int kSchemaVersion = 1;
+
+// Brings the database of `kind` to kSchemaVersion: creates the tables and fixed rows on an
+// empty database, runs the missing steps on an older one. Refuses (and changes nothing in)
+// a database that holds tables but is not one of ours, or one written by a newer program.
+Expected<int> EnsureSchema(const QString& kind = {});
+
+// The stored version, 0 for an empty database, -1 when the database is not ours.
+int StoredSchemaVersion(const QString& kind = {});
+
+}  // namespace data
