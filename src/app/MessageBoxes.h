@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Everything that would wait on the user or reach outside the program goes through the
+// UiServices interface: message boxes, file dialogs, opening a folder. The application uses
+// the real dialogs; tests install recorders with fixed answers so that nothing blocks.
+namespace app {
+
+enum class MessageKind { Info, Error, Confirm, Tip, Failure };
+
+class UiServices {
+public:
+    virtual ~UiServices() = default;
+    // Shows a message; for Confirm returns true when the user chose Yes.
+    virtual bool message(MessageKind kind, const QString& title, const QString& text) = 0;
+    // Returns the chosen path, or empty text when cancelled.
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                 const QString& filter) = 0;
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                 const QString& filter) = 0;
+    virtual bool openFolder(const QString& path) = 0;
+};
+
+// The services in use; never null. SetUiServices(nullptr) restores the real dialogs.
+UiServices& Ui();
+UiServices* SetUiServices(UiServices* services);
+
+// The four message boxes: "完成" (information), "错误" (error), "确认" (question, Yes is
+// the default) and "提示" (information).
+void ShowInfo(const QString& text);
+void ShowError(const QString& text);
+bool AskConfirm(const QString& text);
+void ShowTip(const QString& text);
+
+// Routes the data layer's failure messages into a plain message dialog.
+void InstallFailureDialog();
+
+}  // namespace app

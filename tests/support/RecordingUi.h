@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "app/MessageBoxes.h"
+
+namespace testsupport {
+
+// Records every message box, answers questions and file dialogs from queues, and never
+// blocks. Installed for the lifetime of the object.
+class RecordingUi : public app::UiServices {
+public:
+    struct Message {
+        app::MessageKind kind;
+        QString title;
+        QString text;
+    };
+
+    RecordingUi() { previous_ = app::SetUiServices(this); }
+    ~RecordingUi() override { app::SetUiServices(previous_); }
+
+    bool message(app::MessageKind kind, const QString& title, const QString& text) override {
+        messages << Message{kind, title, text};
+        if (kind == app::MessageKind::Confirm) {
+            return confirmAnswers.isEmpty() ? defaultConfirm : confirmAnswers.takeFirst();
+        }
+        return true;
+    }
+    QString openFileName(QWidget*, const QString& caption, const QString&,
+                         const QString& filter) override {
+        dialogs << caption + "|" + filter;
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    }
+    QString saveFileName(QWidget*, const QString& caption, const QString&,
+                         const QString& filter) override {
+        dialogs << caption + "|" + filter;
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    }
+    bool openFolder(const QString& path) override {
+        openedFolders << path;
+        return true;
+    }
+
+    QStringList texts() const {
+        QStringList out;
+        for (const Message& m : messages) out << m.text;
+        return out;
+    }
+    const Message* last() const { return messages.isEmpty() ? nullptr : &messages.last(); }
+
+    QList<Message> messages;
+    QList<bool> confirmAnswers;  // answers to AskConfirm, in order
+    bool defaultConfirm = true;
+    QStringList fileAnswers;  // answers to file dialogs, in order
+    QStringList dialogs;
+    QStringList openedFolders;
+
+private:
+    app::UiServices* previous_ = nullptr;
+};
+
+}  // namespace testsupport
