@@ -1,0 +1,105 @@
+#include "app/FormFactory.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/Session.h"
+
+// Forms register here: include the header and name the class in its line below.
+
+namespace app {
+namespace {
+
+template <typename Form> QWidget *make(QWidget *parent) {
+  return new Form(parent);
+}
+
+struct Registration {
+  FormKind kind;
+  const char *caption;
+  QPointer<QWidget> FormSlots::*slot;
+  QWidget *(*create)(
+      QWidget *parent); // nullptr: not built yet, a placeholder opens
+};
+
+// One line per form; to register a form replace its nullptr with make<TfrmXxx>.
+const Registration kForms[] = {
+    {FormKind::Print, "打印送货单", &FormSlots::frmPrint, nullptr},
+    {FormKind::PrintSetting, "打印设置", &FormSlots::frmPrintSetting, nullptr},
+    {FormKind::Customer, "客户信息", &FormSlots::frmCustomer, nullptr},
+    {FormKind::Product, "产品信息", &FormSlots::frmProduct, nullptr},
+    {FormKind::ProductUnit, "产品单位", &FormSlots::frmProductUnit, nullptr},
+    {FormKind::Remark, "备注信息", &FormSlots::frmRemark, nullptr},
+    {FormKind::DeliveryNO, "送货单号", &FormSlots::frmDeliveryNO, nullptr},
+    {FormKind::User, "登录用户", &FormSlots::frmUser, nullptr},
+    {FormKind::Template, "打印模板", &FormSlots::frmTemplate, nullptr},
+    {FormKind::Import, "批量导入", &FormSlots::frmImport, nullptr},
+    {FormKind::StatDelivery, "送货单统计", &FormSlots::frmStatDelivery,
+     nullptr},
+    {FormKind::StatSale, "销量统计", &FormSlots::frmStatSale, nullptr},
+};
+
+const Registration &registration(FormKind kind) {
+  for (const Registration &r : kForms) {
+    if (r.kind == kind)
+      return r;
+  }
+  Q_UNREACHABLE();
+}
+
+const char *const kPlaceholderName = "placeholderForm";
+
+QWidget *makePlaceholder(const QString &caption, QWidget *parent) {
+  auto *page = new QWidget(parent);
+  page->setObjectName(kPlaceholderName);
+  page->setWindowTitle(caption);
+  auto *layout = new QVBoxLayout(page);
+  auto *title = new QLabel(caption, page);
+  title->setObjectName("lblPlaceholderCaption");
+  title->setAlignment(Qt::AlignCenter);
+  QFont font = title->font();
+  font.setPointSizeF(font.pointSizeF() * 1.6);
+  font.setBold(true);
+  title->setFont(font);
+  auto *note = new QLabel(QStringLiteral("此功能尚未提供"), page);
+  note->setAlignment(Qt::AlignCenter);
+  layout->addStretch(1);
+  layout->addWidget(title);
+  layout->addWidget(note);
+  layout->addStretch(2);
+  return page;
+}
+
+} // namespace
+
+QString FormCaption(FormKind kind) {
+  return QString::fromUtf8(registration(kind).caption);
+}
+
+std::optional<FormKind> FormKindForCaption(const QString &caption) {
+  for (const Registration &r : kForms) {
+    if (caption == QString::fromUtf8(r.caption))
+      return r.kind;
+  }
+  return std::nullopt;
+}
+
+QPointer<QWidget> &FormSlot(FormKind kind) {
+  return Slots().*(registration(kind).slot);
+}
+
+QWidget *CreateForm(FormKind kind, QWidget *parent) {
+  const Registration &r = registration(kind);
+  QWidget *form =
+      r.create ? r.create(parent) : makePlaceholder(FormCaption(kind), parent);
+  // Hidden until ShowFormInTab places it: a child created under a visible owner
+  // must not pop up on its own.
+  form->hide();
+  return form;
+}
+
+bool IsPlaceholderForm(const QWidget *form) {
+  return form && form->objectName() == QLatin1String(kPlaceholderName);
+}
+
+} // namespace app
