@@ -23,6 +23,8 @@ bool isIdentifier(const QString& name) {
 }
 
 bool bindAndExec(QSqlQuery& query, const QString& sql, const QVariantList& params) {
+    // Statements without values run unprepared: PostgreSQL cannot prepare every statement.
+    if (params.isEmpty()) return query.exec(sql);
     if (!query.prepare(sql)) return false;
     for (const QVariant& p : params) query.addBindValue(p);
     return query.exec();

@@ -26,12 +26,13 @@ Dialect dialectFor(const QString& kind) {
 
 bool run(QSqlDatabase& db, const QString& sql, const QVariantList& params, QString* error) {
     QSqlQuery q(db);
-    if (!q.prepare(sql)) {
-        *error = q.lastError().text() + "\n" + sql;
-        return false;
+    // Statements without values run unprepared: PostgreSQL cannot prepare DDL.
+    bool ok = params.isEmpty() ? q.exec(sql) : q.prepare(sql);
+    if (ok && !params.isEmpty()) {
+        for (const QVariant& p : params) q.addBindValue(p);
+        ok = q.exec();
     }
-    for (const QVariant& p : params) q.addBindValue(p);
-    if (!q.exec()) {
+    if (!ok) {
         *error = q.lastError().text() + "\n" + sql;
         return false;
     }

@@ -9,6 +9,11 @@
 
 #include "data/FailureReporter.h"
 
+#include <ostream>
+
+// Readable QStrings in test failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace testsupport {
 
 // Collects the data layer's failure messages instead of showing them.
