@@ -1,0 +1,64 @@
+#include "masterdata/CustomerStore.h"
+
+#include <QSqlQuery>
+
+#include "data/ADOHelper.h"
+
+namespace masterdata {
+
+bool CustomerExists(const QString& name) {
+    return data::Exists("tb_Customer", "CustomerName", name, true);
+}
+
+bool InsertCustomer(const QString& code, const QString& name, const QString& realName,
+                    const QString& phone, const QString& address) {
+    return data::InsertRecord(
+        " insert into tb_Customer (Code, CustomerName, "
+        "CustomerRealName, CustomerPhone,"
+        " CustomerAddress) values (?, ?, ?, ?, ?)",
+        {code, name, realName, phone, address});
+}
+
+bool UpdateCustomer(qint64 id, const Customer& c) {
+    return data::UpdateRecord(
+        " update tb_Customer set Code = ?, CustomerName = ?, CustomerRealName = "
+        "?,"
+        " CustomerPhone = ?, CustomerAddress = ? where ID = ?",
+        {c.code, c.name, c.realName, c.phone, c.address, id});
+}
+
+bool DeleteCustomer(qint64 id) {
+    return data::DeleteRecord(" delete from tb_Customer where ID = ?", {id});
+}
+
+RowTable CustomerList(bool* ok) {
+    return LoadRows(
+        " select ID, Code, CustomerName, CustomerRealName, "
+        "CustomerPhone, CustomerAddress"
+        " from tb_Customer order by ID desc",
+        {}, 5, ok);
+}
+
+QStringList CustomerNames() {
+    return data::GetColumnList(" select CustomerName from tb_Customer order by ID");
+}
+
+QList<Customer> FindCustomers(const QString& text, int limit) {
+    QList<Customer> out;
+    const QString t = text.trimmed();
+    QSqlQuery q;
+    if (!data::GetQuery(q,
+                        " select ID, Code, CustomerName, CustomerRealName, CustomerPhone,"
+                        " CustomerAddress from tb_Customer"
+                        " where lower(Code) = lower(?) or lower(CustomerName) = lower(?)"
+                        " order by ID desc limit ?",
+                        {t, t, limit}))
+        return out;
+    while (q.next()) {
+        out << Customer{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                        q.value(3).toString(),   q.value(4).toString(), q.value(5).toString()};
+    }
+    return out;
+}
+
+}  // namespace masterdata

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "masterdata/RowTable.h"
+
+// All SQL on tb_Customer. Values are bound, never spliced, so apostrophes and
+// quotes are stored as typed; callers pass plain (unquoted) texts.
+namespace masterdata {
+
+struct Customer {
+    qint64 id = 0;
+    QString code;      // 助记码, may be empty
+    QString name;      // 客户名称
+    QString realName;  // 联系人
+    QString phone;     // 客户电话
+    QString address;   // 送货地址
+};
+
+// Whether a customer with this name exists, letter case ignored.
+bool CustomerExists(const QString& name);
+
+// Inserts one customer; true when a row was inserted.
+bool InsertCustomer(const QString& code, const QString& name, const QString& realName,
+                    const QString& phone, const QString& address);
+
+// Changes all five fields of the customer `id`; false when no row changed.
+bool UpdateCustomer(qint64 id, const Customer& c);
+
+// Deletes the customer `id`; false when no row was deleted.
+bool DeleteCustomer(qint64 id);
+
+// The maintenance list, newest first. Columns: Code, CustomerName,
+// CustomerRealName, CustomerPhone, CustomerAddress (the key is the row id).
+RowTable CustomerList(bool* ok = nullptr);
+
+// All customer names in the order they were added (the choice lists of the
+// editor and the statistics).
+QStringList CustomerNames();
+
+// The editor's quick search: customers whose code or name equals `text`
+// (trimmed, letter case ignored), at most `limit` of them. The editor fills the
+// customer fields only when exactly one comes back, so the default limit of 2
+// is enough to tell.
+QList<Customer> FindCustomers(const QString& text, int limit = 2);
+
+}  // namespace masterdata

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "masterdata/RowTable.h"
+
+// All SQL on tb_Product. Values are bound; callers pass plain texts.
+namespace masterdata {
+
+struct Product {
+    qint64 id = 0;
+    QString code;
+    QString name;
+    QString unit;  // free text, stored as typed (blanks included)
+    double price = 0;
+    QString remark;
+};
+
+// A price text as the database may take it: optional "-", digits with at most
+// one ".", at least one digit; blanks around it are ignored. Anything else (a
+// lone "-" or ".", pasted letters) gives no value.
+std::optional<double> ParsePrice(const QString& text);
+
+// Whether a product with this name exists, letter case ignored.
+bool ProductExists(const QString& name);
+
+// Inserts one product; true when a row was inserted. A price text that
+// ParsePrice refuses is reported by the data layer ("InsertProduct") and
+// nothing is written.
+bool InsertProduct(const QString& code, const QString& name, const QString& unit,
+                   const QString& price, const QString& remark);
+
+// Changes all fields of the product `p.id`; false when no row changed.
+bool UpdateProduct(const Product& p);
+
+// Deletes the product `id`; false when no row was deleted.
+bool DeleteProduct(qint64 id);
+
+// The maintenance list, newest first. Columns: Code, Name, Unit, Price, Remark.
+RowTable ProductList(bool* ok = nullptr);
+
+// The editor's picker: products whose code or name contains `text` (trimmed,
+// letter case ignored, taken literally: % and _ are no wildcards), newest first
+// (ID desc), at most `limit` rows. An empty text lists the newest products.
+QList<Product> SearchProducts(const QString& text, int limit);
+
+}  // namespace masterdata

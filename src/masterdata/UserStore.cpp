@@ -1,0 +1,55 @@
+#include "masterdata/UserStore.h"
+
+#include "data/ADOHelper.h"
+#include "data/PasswordHash.h"
+
+namespace masterdata {
+
+bool IsTopAdministrator(const QString& userName) {
+    return userName.compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0;
+}
+
+bool UserNameExists(const QString& userName) {
+    return data::Exists("tb_User", "UserName", userName, true);
+}
+
+bool RealNameExists(const QString& realName) {
+    return data::Exists("tb_User", "RealName", realName, true);
+}
+
+bool InsertUser(const UserAccount& u) {
+    return data::InsertRecord(
+        " insert into tb_User(UserName, RealName, PWD, "
+        "Power, Status) values(?, ?, ?, ?, ?)",
+        {u.userName, u.realName, data::HashPassword(u.password), u.power, u.status});
+}
+
+bool UpdateUser(qint64 id, const UserAccount& u) {
+    // The guard tests the stored name, whatever the caller believes it is
+    // changing.
+    QString sql =
+        " update tb_User set UserName = ?, RealName = ?, PWD = ?, "
+        "Power = ?, Status = ?"
+        " where ID = ?";
+    if (u.power != kAdministrator || u.status != kActive) sql += " and lower(UserName) <> 'admin'";
+    return data::UpdateRecord(
+        sql, {u.userName, u.realName, data::HashPassword(u.password), u.power, u.status, id});
+}
+
+bool DeleteUser(qint64 id) {
+    return data::DeleteRecord(" delete from tb_User where ID = ? and lower(UserName) <> 'admin'",
+                              {id});
+}
+
+RowTable UserList(bool* ok) {
+    return LoadRows(
+        " select ID, UserName, RealName, Power, Status from tb_User "
+        "order by ID asc",
+        {}, 4, ok);
+}
+
+QStringList UserRealNames() {
+    return data::GetColumnList(" select RealName from tb_User order by ID");
+}
+
+}  // namespace masterdata
