@@ -1,0 +1,308 @@
+#include "delivery/DeliveryStore.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "data/ADOHelper.h"
+#include "data/Database.h"
+#include "delivery/DeliveryNumbering.h"
+#include "delivery/MoneyText.h"
+
+namespace delivery {
+namespace {
+
+const QString kMainColumns = QStringLiteral(
+    " ID, DeliveryNO, DeliveryDate, TotalMoney, CustomerName, CustomerRealName,"
+    " CustomerPhone, CustomerAddress, Remark, CreateRealName ");
+
+// Deletes may rightly touch no row (a note without lines), so success is told by whether
+// the statement ran, not by the rows it affected.
+bool runStatement(const QString& sql, const QVariantList& params) {
+    QSqlQuery query;
+    return data::GetQuery(query, sql, params);
+}
+
+QString placeholders(int count) {
+    QStringList marks;
+    for (int i = 0; i < count; ++i) marks << QStringLiteral("?");
+    return marks.join(',');
+}
+
+bool insertDeliveryMain(const PreparedNote& note) {
+    return data::InsertRecord(
+        " insert into tb_DeliveryMain "
+        "(DeliveryNO, DeliveryDate, CustomerName, CustomerRealName, CustomerPhone,"
+        " CustomerAddress, TotalMoney, TotalMoneyBig, Remark, CreateRealName) "
+        " values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ",
+        {note.deliveryNO, data::DateTimeParam(note.deliveryDate), note.customerName,
+         note.customerRealName, note.customerPhone, note.customerAddress, note.totalMoney,
+         note.totalMoneyBig, note.remark, note.createRealName});
+}
+
+bool insertDeliveryDetail(const PreparedNote& note) {
+    for (const StoredLine& line : note.lines) {
+        QVariantList params{line.index, note.deliveryNO, line.product,  line.unit,
+                            line.price, line.num,        line.subTotal, line.remark};
+        for (int k = 8; k >= 0; --k) params << line.money[k];  // Money9 .. Money1
+        const bool ok = data::InsertRecord(
+            " insert into tb_DeliveryDetail "
+            "(\"index\", DeliveryNO, Product, ProUnit, Price, Num, SubTotal, Remark, "
+            " Money9, Money8, Money7, Money6, Money5, Money4, Money3, Money2, Money1) "
+            " values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ",
+            params);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool deleteByNumber(const QString& deliveryNO) {
+    return runStatement(" delete from tb_DeliveryMain   where DeliveryNO = ? ", {deliveryNO}) &&
+           runStatement(" delete from tb_DeliveryDetail where DeliveryNO = ? ", {deliveryNO});
+}
+
+QString notStoredText() { return QStringLiteral("送货单没有保存，数据库中没有留下它的任何内容。"); }
+
+}  // namespace
+
+std::optional<double> ParseNumber(const QString& text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return value;
+}
+
+data::Expected<PreparedNote> CheckInput(const NoteInput& input) {
+    using Result = data::Expected<PreparedNote>;
+    const std::optional<double> total = ParseNumber(input.totalMoney);
+    if (!total) {
+        return Result::failure(
+            QStringLiteral("合计金额“%1”不是有效的数字，送货单没有保存。").arg(input.totalMoney));
+    }
+    const QString m = FormatFixed2(*total);
+    if (m.toDouble() == 0) {
+        return Result::failure(QStringLiteral("总金额不能为: ") + m + QStringLiteral("\r\r") +
+                               QStringLiteral("无送货单内容可保存！"));
+    }
+    PreparedNote note;
+    note.deliveryNO = input.deliveryNO;
+    note.deliveryDate = input.deliveryDate;
+    note.customerName = input.customerName;
+    note.customerRealName = input.customerRealName;
+    note.customerPhone = input.customerPhone;
+    note.customerAddress = input.customerAddress;
+    note.totalMoney = m.toDouble();
+    note.totalMoneyBig = input.totalMoneyBig;
+    note.remark = input.remark;
+    note.createRealName = input.createRealName;
+
+    int index = 0;
+    for (int row = 0; row < input.lines.size(); ++row) {
+        const LineInput& in = input.lines.at(row);
+        const int lineNo = row + 1;
+        if (in.amount.trimmed().isEmpty()) continue;
+        const std::optional<double> amount = ParseNumber(in.amount);
+        auto bad = [&](const QString& what, const QString& text) {
+            return Result::failure(
+                QStringLiteral("第 %1 行的%2“%3”不是有效的数字，送货单没有保存。\r\r"
+                               "请改正这一行后再保存。")
+                    .arg(lineNo)
+                    .arg(what, text));
+        };
+        if (!amount) return bad(QStringLiteral("金额"), in.amount);
+        if (FormatFixed2(*amount).toDouble() == 0) continue;
+        const std::optional<double> quantity = ParseNumber(in.quantity);
+        if (!quantity) return bad(QStringLiteral("数量"), in.quantity);
+        const std::optional<double> price = ParseNumber(in.price);
+        if (!price) return bad(QStringLiteral("单价"), in.price);
+
+        StoredLine line;
+        line.index = ++index;
+        const QString a = FormatFixed2(*amount);
+        line.product = in.product.trimmed();
+        line.unit = in.unit.trimmed();
+        line.num = RoundMoney(*quantity);
+        line.price = RoundMoney(*price);
+        line.subTotal = a.toDouble();
+        line.remark = in.remark.trimmed();
+        // Money1..Money9 from the amount text; position 3 is the decimal point.
+        static constexpr int positions[9] = {1, 2, 4, 5, 6, 7, 8, 9, 10};
+        for (int k = 0; k < 9; ++k) line.money[k] = GetMoneyDigit(a, positions[k]);
+        note.lines << line;
+    }
+    return note;
+}
+
+bool DeliveryNOExists(const QString& deliveryNO) {
+    return data::Exists(QStringLiteral("tb_DeliveryMain"), QStringLiteral("DeliveryNO"), deliveryNO,
+                        true);
+}
+
+StoreResult AddDelivery(PreparedNote note) {
+    StoreResult result;
+    if (DeliveryNOExists(note.deliveryNO)) {
+        const data::Expected<QString> fresh = GetDeliveryNO();
+        if (!fresh) {
+            result.message = fresh.error();
+            return result;
+        }
+        if (DeliveryNOExists(*fresh)) {
+            result.deliveryNO = *fresh;
+            result.message =
+                QStringLiteral(
+                    "送货单号“%1”已经存在，新取的单号“%2”也已经存在，送货单没有保存。\r\r"
+                    "请双击送货单号，重新设置起始数后再保存。")
+                    .arg(note.deliveryNO, *fresh);
+            return result;
+        }
+        note.deliveryNO = *fresh;
+    }
+    result.deliveryNO = note.deliveryNO;
+    {
+        data::Transaction transaction;
+        if (!transaction.isActive() || !insertDeliveryMain(note) || !insertDeliveryDetail(note) ||
+            !transaction.commit()) {
+            result.message = notStoredText();
+            return result;
+        }
+    }
+    result.stored = true;
+    const data::Expected<QString> next = IncDeliveryBeginNum();
+    if (!next) result.message = next.error();
+    return result;
+}
+
+StoreResult ReplaceDelivery(const QString& deliveryNO, PreparedNote note) {
+    StoreResult result;
+    note.deliveryNO = deliveryNO;
+    result.deliveryNO = deliveryNO;
+    data::Transaction transaction;
+    if (!transaction.isActive() || !deleteByNumber(deliveryNO) || !insertDeliveryMain(note) ||
+        !insertDeliveryDetail(note) || !transaction.commit()) {
+        result.message = QStringLiteral("修改没有保存，原送货单保持不变。");
+        return result;
+    }
+    result.stored = true;
+    return result;
+}
+
+bool DeleteDelivery(const QString& deliveryNO) {
+    data::Transaction transaction;
+    if (!transaction.isActive()) return false;
+    const bool headerExisted = DeliveryNOExists(deliveryNO);
+    if (!deleteByNumber(deliveryNO)) return false;
+    return transaction.commit() && headerExisted;
+}
+
+QStringList ListFilterNames() {
+    return {QStringLiteral("全部单据"), QStringLiteral("当天单据"), QStringLiteral("当月单据"),
+            QStringLiteral("最近一个月单据")};
+}
+
+std::optional<std::pair<QDateTime, QDateTime>> ListBounds(ListFilter filter, const QDateTime& now) {
+    const QDate today = now.date();
+    QDate from, to;
+    switch (filter) {
+        case ListFilter::All:
+            return std::nullopt;
+        case ListFilter::Today:
+            from = to = today;
+            break;
+        case ListFilter::CurrentMonth:
+            from = QDate(today.year(), today.month(), 1);
+            to = QDate(today.year(), today.month(), today.daysInMonth());
+            break;
+        case ListFilter::RecentMonth:
+            from = today.addDays(-15);
+            to = today.addDays(15);
+            break;
+    }
+    return std::make_pair(QDateTime(from, QTime(0, 0, 0)), QDateTime(to, QTime(23, 59, 59)));
+}
+
+QList<qint64> ListIds(ListFilter filter, const QDateTime& now, bool* ok) {
+    QString sql = QStringLiteral(" select ID from tb_DeliveryMain ");
+    QVariantList params;
+    if (const auto bounds = ListBounds(filter, now)) {
+        sql += QStringLiteral(" where DeliveryDate between ? and ? ");
+        params << data::DateTimeParam(bounds->first) << data::DateTimeParam(bounds->second);
+    }
+    sql += QStringLiteral(" order by ID desc ");
+    QList<qint64> ids;
+    QSqlQuery query;
+    query.setForwardOnly(true);
+    const bool ran = data::GetQuery(query, sql, params);
+    if (ok) *ok = ran;
+    if (!ran) return ids;
+    while (query.next()) ids << query.value(0).toLongLong();
+    return ids;
+}
+
+QList<ListRow> ListRowsByIds(const QList<qint64>& ids) {
+    QList<ListRow> rows;
+    if (ids.isEmpty()) return rows;
+    QVariantList params;
+    for (qint64 id : ids) params << id;
+    QSqlQuery query;
+    if (!data::GetQuery(query,
+                        " select" + kMainColumns + " from tb_DeliveryMain where ID in (" +
+                            placeholders(ids.size()) + ") order by ID desc ",
+                        params))
+        return rows;
+    while (query.next()) {
+        ListRow r;
+        r.id = query.value(0).toLongLong();
+        r.deliveryNO = query.value(1).toString();
+        r.deliveryDate = data::ToDateTime(query.value(2));
+        r.totalMoney = query.value(3).toDouble();
+        r.customerName = query.value(4).toString();
+        r.customerRealName = query.value(5).toString();
+        r.customerPhone = query.value(6).toString();
+        r.customerAddress = query.value(7).toString();
+        r.remark = query.value(8).toString();
+        r.createRealName = query.value(9).toString();
+        rows << r;
+    }
+    return rows;
+}
+
+bool DeleteDeliveriesById(const QList<qint64>& ids) {
+    data::Transaction transaction;
+    if (!transaction.isActive()) return false;
+    constexpr int kChunk = 400;
+    for (int start = 0; start < ids.size(); start += kChunk) {
+        const QList<qint64> chunk = ids.mid(start, kChunk);
+        QVariantList params;
+        for (qint64 id : chunk) params << id;
+        const QString in = " in (" + placeholders(chunk.size()) + ") ";
+        if (!runStatement(" delete from tb_DeliveryDetail where DeliveryNO in "
+                          "(select DeliveryNO from tb_DeliveryMain where ID" +
+                              in + ") ",
+                          params) ||
+            !runStatement(" delete from tb_DeliveryMain where ID" + in, params))
+            return false;
+    }
+    return transaction.commit();
+}
+
+QList<DetailRow> DeliveryLines(const QString& deliveryNO) {
+    QList<DetailRow> rows;
+    QSqlQuery query;
+    if (!data::GetQuery(query,
+                        " select Product, ProUnit, Num, Price, SubTotal, Remark "
+                        " from tb_DeliveryDetail  where DeliveryNO = ? order by ID asc ",
+                        {deliveryNO}))
+        return rows;
+    while (query.next()) {
+        DetailRow r;
+        r.product = query.value(0).toString();
+        r.unit = query.value(1).toString();
+        r.num = query.value(2).isNull() ? QString() : QString::number(query.value(2).toDouble());
+        r.price = query.value(3).toDouble();
+        r.subTotal = query.value(4).toDouble();
+        r.remark = query.value(5).toString();
+        rows << r;
+    }
+    return rows;
+}
+
+}  // namespace delivery

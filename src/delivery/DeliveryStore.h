@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <utility>
+
+#include "data/Expected.h"
+
+// All SQL on tb_DeliveryMain and tb_DeliveryDetail: storing a note (new or corrected),
+// deleting notes, and reading the list and a note's lines. Forms gather the values and call
+// these routines; every store runs in one transaction, so a note is stored whole or not at
+// all.
+namespace delivery {
+
+inline constexpr int kLineCount = 40;
+
+// One line of the editor grid as the user sees it: the texts of columns 1 to 6.
+struct LineInput {
+    QString product, unit, quantity, price, amount, remark;
+};
+
+// What the editor holds when the user stores a note. Texts are taken as shown (not trimmed).
+struct NoteInput {
+    QString deliveryNO;
+    QDateTime deliveryDate;
+    QString customerName, customerRealName, customerPhone, customerAddress;
+    QString totalMoney;     // text of the total in figures
+    QString totalMoneyBig;  // text of the total in capitals
+    QString remark, createRealName;
+    QList<LineInput> lines;  // grid rows 1..n in order; empty rows included
+};
+
+// One line as it is written to tb_DeliveryDetail.
+struct StoredLine {
+    int index = 0;  // 1, 2, 3 ... without gaps
+    QString product, unit;
+    double price = 0, num = 0, subTotal = 0;
+    QString remark;
+    std::array<QString, 9> money;  // money[0] = Money1 (fen) ... money[8] = Money9
+};
+
+// A note that passed CheckInput and is ready to be written.
+struct PreparedNote {
+    QString deliveryNO;
+    QDateTime deliveryDate;
+    QString customerName, customerRealName, customerPhone, customerAddress;
+    double totalMoney = 0;
+    QString totalMoneyBig, remark, createRealName;
+    QList<StoredLine> lines;
+};
+
+// Number text as the editor reads it: trimmed, "." as decimal separator. No value for empty
+// or non-numeric text.
+std::optional<double> ParseNumber(const QString& text);
+
+// Checks the note before anything is written: a total of zero is refused with the
+// message the user sees, and so is a line with an amount whose quantity or price is not a
+// number (the message names the line). Lines without an amount or with an amount of zero
+// are left out; the rest are numbered 1, 2, 3 ...
+data::Expected<PreparedNote> CheckInput(const NoteInput& input);
+
+// The outcome of a store: whether the note was written, under which number, and a text for
+// the user when something went wrong (also after storing, e.g. a counter that cannot advance).
+struct StoreResult {
+    bool stored = false;
+    QString deliveryNO;
+    QString message;
+};
+
+// Stores a new note. When its number is already stored (letter case ignored) the note gets
+// a fresh number from the numbering settings; when that one is taken too, nothing is stored.
+// The counter advances only when the note was really stored.
+StoreResult AddDelivery(PreparedNote note);
+
+// Replaces the stored note `deliveryNO` by `note` under the same number (delete and insert in
+// one transaction). The counter does not advance.
+StoreResult ReplaceDelivery(const QString& deliveryNO, PreparedNote note);
+
+// Deletes the header and lines of the note `deliveryNO`; true when a header was deleted.
+bool DeleteDelivery(const QString& deliveryNO);
+
+// Whether a note with this number is stored, letter case ignored.
+bool DeliveryNOExists(const QString& deliveryNO);
+
+// --- the list of stored notes ---
+
+enum class ListFilter { All = 0, Today = 1, CurrentMonth = 2, RecentMonth = 3 };
+
+// Item texts of the filter choice, in index order.
+QStringList ListFilterNames();
+
+// The date range of a filter on the day `now`: today; the current month; 15 days before to
+// 15 days after today. No range for "all notes".
+std::optional<std::pair<QDateTime, QDateTime>> ListBounds(ListFilter filter, const QDateTime& now);
+
+// One row of the list, newest first.
+struct ListRow {
+    qint64 id = 0;
+    QString deliveryNO;
+    QDateTime deliveryDate;
+    double totalMoney = 0;
+    QString customerName, customerRealName, customerPhone, customerAddress, remark, createRealName;
+};
+
+// Keys of the notes a filter lists, newest stored first. `ok` tells whether the query ran.
+QList<qint64> ListIds(ListFilter filter, const QDateTime& now, bool* ok = nullptr);
+
+// The rows with these keys, newest first; keys of notes deleted meanwhile give no row.
+QList<ListRow> ListRowsByIds(const QList<qint64>& ids);
+
+// Deletes the notes with these keys (header and lines) in one transaction; true when all
+// went through.
+bool DeleteDeliveriesById(const QList<qint64>& ids);
+
+// One line of a stored note, for loading it into the editor.
+struct DetailRow {
+    QString product, unit;
+    QString num;  // as the stored number reads: 3, 2.5
+    double price = 0, subTotal = 0;
+    QString remark;
+};
+
+// The lines of a stored note in the order they were stored.
+QList<DetailRow> DeliveryLines(const QString& deliveryNO);
+
+}  // namespace delivery
