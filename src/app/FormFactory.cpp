@@ -4,6 +4,10 @@
 #include <QVBoxLayout>
 
 #include "app/Session.h"
+#include "masterdata/TfrmCustomer.h"
+#include "masterdata/TfrmProduct.h"
+#include "masterdata/TfrmProductUnit.h"
+#include "masterdata/TfrmRemark.h"
 
 // Forms register here: include the header and name the class in its line below.
 
@@ -26,10 +30,10 @@ struct Registration {
 const Registration kForms[] = {
     {FormKind::Print, "打印送货单", &FormSlots::frmPrint, nullptr},
     {FormKind::PrintSetting, "打印设置", &FormSlots::frmPrintSetting, nullptr},
-    {FormKind::Customer, "客户信息", &FormSlots::frmCustomer, nullptr},
-    {FormKind::Product, "产品信息", &FormSlots::frmProduct, nullptr},
-    {FormKind::ProductUnit, "产品单位", &FormSlots::frmProductUnit, nullptr},
-    {FormKind::Remark, "备注信息", &FormSlots::frmRemark, nullptr},
+    {FormKind::Customer, "客户信息", &FormSlots::frmCustomer, make<masterdata::TfrmCustomer>},
+    {FormKind::Product, "产品信息", &FormSlots::frmProduct, make<masterdata::TfrmProduct>},
+    {FormKind::ProductUnit, "产品单位", &FormSlots::frmProductUnit, make<masterdata::TfrmProductUnit>},
+    {FormKind::Remark, "备注信息", &FormSlots::frmRemark, make<masterdata::TfrmRemark>},
     {FormKind::DeliveryNO, "送货单号", &FormSlots::frmDeliveryNO, nullptr},
     {FormKind::User, "登录用户", &FormSlots::frmUser, nullptr},
     {FormKind::Template, "打印模板", &FormSlots::frmTemplate, nullptr},

@@ -14,9 +14,7 @@ bool checkTable(const QString& routine, const QString& table) {
 
 }  // namespace
 
-bool IsNameTable(const QString& table) {
-    return table == kUnitTable || table == kRemarkTable;
-}
+bool IsNameTable(const QString& table) { return table == kUnitTable || table == kRemarkTable; }
 
 bool NameExists(const QString& table, const QString& name) {
     return checkTable("NameExists", table) && data::Exists(table, "Name", name, true);

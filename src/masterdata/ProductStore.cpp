@@ -19,9 +19,7 @@ std::optional<double> ParsePrice(const QString& text) {
     return v;
 }
 
-bool ProductExists(const QString& name) {
-    return data::Exists("tb_Product", "Name", name, true);
-}
+bool ProductExists(const QString& name) { return data::Exists("tb_Product", "Name", name, true); }
 
 bool InsertProduct(const QString& code, const QString& name, const QString& unit,
                    const QString& price, const QString& remark) {

@@ -78,18 +78,10 @@ void productSearch() {
 
 }  // namespace
 
-TEST_F(StoreTest, CustomersKeepTextsAndFindByCodeOrName) {
-    customersRoundTrip();
-}
-TEST_F(StorePostgresTest, CustomersKeepTextsAndFindByCodeOrName) {
-    customersRoundTrip();
-}
-TEST_F(StoreTest, ProductSearchIsLiteralNewestFirstAndLimited) {
-    productSearch();
-}
-TEST_F(StorePostgresTest, ProductSearchIsLiteralNewestFirstAndLimited) {
-    productSearch();
-}
+TEST_F(StoreTest, CustomersKeepTextsAndFindByCodeOrName) { customersRoundTrip(); }
+TEST_F(StorePostgresTest, CustomersKeepTextsAndFindByCodeOrName) { customersRoundTrip(); }
+TEST_F(StoreTest, ProductSearchIsLiteralNewestFirstAndLimited) { productSearch(); }
+TEST_F(StorePostgresTest, ProductSearchIsLiteralNewestFirstAndLimited) { productSearch(); }
 
 TEST(ParsePriceTest, AcceptsOnlyPlainDecimalNumbers) {
     const struct {
