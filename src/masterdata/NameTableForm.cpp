@@ -1,5 +1,6 @@
 #include "masterdata/NameTableForm.h"
 
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -14,6 +15,9 @@ NameTableForm::NameTableForm(const QString& table, const QString& caption,
                              const QString& columnHeader, QWidget* parent)
     : app::TfrmBaseForm(parent), table_(table), columnHeader_(columnHeader) {
     setWindowTitle(caption);
+    // One short field: keep it a readable width instead of spanning a wide screen.
+    edtName->setMaximumWidth(480);
+    frame_.fields->setColumnStretch(2, 1);
     InitGrid();
     connect(btnAdd, &QPushButton::clicked, this, &NameTableForm::btnAddClick);
     connect(btnUpdate, &QPushButton::clicked, this, &NameTableForm::btnUpdateClick);
