@@ -4,6 +4,8 @@
 #include <QVBoxLayout>
 
 #include "app/Session.h"
+#include "delivery/TfrmDeliveryNO.h"
+#include "delivery/TfrmPrint.h"
 #include "masterdata/TfrmCustomer.h"
 #include "masterdata/TfrmProduct.h"
 #include "masterdata/TfrmProductUnit.h"
@@ -28,13 +30,13 @@ struct Registration {
 
 // One line per form; to register a form replace its nullptr with make<TfrmXxx>.
 const Registration kForms[] = {
-    {FormKind::Print, "打印送货单", &FormSlots::frmPrint, nullptr},
+    {FormKind::Print, "打印送货单", &FormSlots::frmPrint, make<delivery::TfrmPrint>},
     {FormKind::PrintSetting, "打印设置", &FormSlots::frmPrintSetting, nullptr},
     {FormKind::Customer, "客户信息", &FormSlots::frmCustomer, make<masterdata::TfrmCustomer>},
     {FormKind::Product, "产品信息", &FormSlots::frmProduct, make<masterdata::TfrmProduct>},
     {FormKind::ProductUnit, "产品单位", &FormSlots::frmProductUnit, make<masterdata::TfrmProductUnit>},
     {FormKind::Remark, "备注信息", &FormSlots::frmRemark, make<masterdata::TfrmRemark>},
-    {FormKind::DeliveryNO, "送货单号", &FormSlots::frmDeliveryNO, nullptr},
+    {FormKind::DeliveryNO, "送货单号", &FormSlots::frmDeliveryNO, make<delivery::TfrmDeliveryNO>},
     {FormKind::User, "登录用户", &FormSlots::frmUser, nullptr},
     {FormKind::Template, "打印模板", &FormSlots::frmTemplate, nullptr},
     {FormKind::Import, "批量导入", &FormSlots::frmImport, nullptr},

@@ -1,0 +1,490 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimeEdit>
+#include <memory>
+
+#include "app/Session.h"
+#include "data/ADOHelper.h"
+#include "data/IniHelper.h"
+#include "delivery/DeliveryListModel.h"
+#include "delivery/TfrmDeliveryNO.h"
+#include "delivery/TfrmPrint.h"
+#include "masterdata/CustomerStore.h"
+#include "masterdata/NameTableStore.h"
+#include "masterdata/ProductStore.h"
+#include "support/RecordingUi.h"
+#include "support/TestSupport.h"
+
+using delivery::TfrmPrint;
+
+namespace {
+
+int count(const QString& sql, const QVariantList& params = {}) {
+    QSqlQuery q;
+    if (!data::GetQuery(q, sql, params) || !q.next()) return -1;
+    return q.value(0).toInt();
+}
+
+QString config(const char* key) { return data::ReadConfigString("Main", key, "<none>"); }
+
+class TfrmPrintTest : public testsupport::DataFolderTest {
+protected:
+    void SetUp() override {
+        DataFolderTest::SetUp();
+        fixClock(QDateTime(QDate(2015, 9, 13), QTime(14, 5, 0)));
+        app::Session().CurrentRealName = QStringLiteral("系统管理员");
+        app::Session().CurrentPower = QStringLiteral("管理员");
+        data::WriteConfigString("Main", "DeliveryNOPreCustom", "A");
+        masterdata::InsertCustomer("HD", QStringLiteral("华东商贸"), QStringLiteral("王五"),
+                                   "0571-1234", QStringLiteral("杭州西湖"));
+        masterdata::InsertCustomer("X1", QStringLiteral("甲公司"), "a", "1", "addr");
+        masterdata::InsertCustomer("X1", QStringLiteral("乙公司"), "b", "2", "addr");
+        masterdata::InsertProduct("LS01", QStringLiteral("螺丝A"), QStringLiteral("个"), "1.5",
+                                  QStringLiteral("镀锌"));
+        masterdata::InsertProduct("LS02", QStringLiteral("螺丝B"), QStringLiteral("盒"), "2",
+                                  QStringLiteral("不锈钢"));
+        masterdata::InsertProduct("LS03", QStringLiteral("螺丝C"), QStringLiteral("包"), "3",
+                                  QString());
+        masterdata::InsertProduct("MB", QStringLiteral("木板"), QStringLiteral("张"), "12.5",
+                                  QStringLiteral("松木"));
+        masterdata::InsertName(masterdata::kRemarkTable, QStringLiteral("加急"));
+        form = std::make_unique<TfrmPrint>();
+        form->resize(1366, 768);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void TearDown() override {
+        form.reset();
+        app::Session() = app::CurrentUser{};
+        DataFolderTest::TearDown();
+    }
+
+    QString cell(int row, int column) { return form->sgAdd->item(row, column)->text(); }
+
+    // Types into the line grid as a user would: the first key opens the cell editor, the
+    // rest go to whatever has the focus.
+    void typeInCell(int row, int column, const QString& text) {
+        form->sgAdd->setFocus();
+        form->sgAdd->setCurrentCell(row, column);
+        for (const QChar ch : text) {
+            QWidget* target = QApplication::focusWidget();
+            QTest::sendKeyEvent(QTest::Click, target ? target : form->sgAdd, Qt::Key_unknown,
+                                QString(ch), Qt::NoModifier);
+        }
+    }
+    void key(Qt::Key k) {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : form->sgAdd, k);
+        QApplication::processEvents();
+    }
+    // Enters a full line: product text, then quantity and price, each committed with Enter.
+    void enterLine(int row, const QString& product, const QString& qty, const QString& price) {
+        typeInCell(row, TfrmPrint::ColProduct, product);
+        key(Qt::Key_Escape);  // close the picker
+        key(Qt::Key_Return);  // store the typed name
+        typeInCell(row, TfrmPrint::ColQuantity, qty);
+        key(Qt::Key_Return);
+        typeInCell(row, TfrmPrint::ColPrice, price);
+        key(Qt::Key_Return);
+    }
+    void chooseCustomer(const QString& text) {
+        form->cbCustomerName->setFocus();
+        form->cbCustomerName->clearEditText();
+        QTest::sendKeyEvent(QTest::Click, form->cbCustomerName->lineEdit(), Qt::Key_unknown, text,
+                            Qt::NoModifier);
+    }
+    void selectListRow(int row) { form->sgList->setCurrentIndex(form->listModel->index(row, 1)); }
+
+    testsupport::RecordingUi ui;
+    std::unique_ptr<TfrmPrint> form;
+};
+
+TEST_F(TfrmPrintTest, StartShowsNumberUserDateAndList) {
+    EXPECT_EQ(form->edtDeliveryNO->text(), "A0000001");
+    EXPECT_EQ(form->edtCreateRealName->text(), QStringLiteral("系统管理员"));
+    EXPECT_EQ(form->deDeliveryDate->date(), QDate(2015, 9, 13));
+    EXPECT_EQ(form->tpDeliveryTime->time(), QTime(14, 5, 0));
+    EXPECT_EQ(form->gbList->title(), QStringLiteral("【送货单列表】 总数: 0"));
+    EXPECT_EQ(form->edtTotalMoneyBig->text(), QStringLiteral("零元零角零分"));
+    EXPECT_EQ(form->cbRemarkMain->findText(QStringLiteral("加急")), 0);
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(TfrmPrintTest, ArrowKeysPickTheThirdMatchAndEnterTakesItWithoutItsRemark) {
+    form->sgAdd->item(0, TfrmPrint::ColRemark)->setText(QStringLiteral("原备注"));
+    typeInCell(0, TfrmPrint::ColProduct, "ls");
+    ASSERT_TRUE(form->pickerVisible());
+    ASSERT_EQ(form->sgSelectProduct->rowCount(), 3);
+    EXPECT_EQ(form->sgSelectProduct->item(0, 1)->text(), "LS03");  // newest first
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    EXPECT_EQ(form->sgSelectProduct->currentRow(), 2);
+    EXPECT_EQ(form->sgAdd->currentColumn(), TfrmPrint::ColProduct);  // the cursor stayed
+    key(Qt::Key_Return);
+
+    EXPECT_FALSE(form->pickerVisible());
+    EXPECT_EQ(cell(0, 1), QStringLiteral("螺丝A"));
+    EXPECT_EQ(cell(0, 2), QStringLiteral("个"));
+    EXPECT_EQ(cell(0, 3), "1");
+    EXPECT_EQ(cell(0, 4), "1.50");
+    EXPECT_EQ(cell(0, 5), "1.50");
+    EXPECT_EQ(cell(0, 6), QStringLiteral("原备注"));
+    EXPECT_EQ(form->edtTotalMoney->text(), "1.50");
+    EXPECT_EQ(form->edtTotalMoneyBig->text(), QStringLiteral("壹元伍角零分"));
+    EXPECT_EQ(form->sgAdd->currentColumn(), TfrmPrint::ColQuantity);
+}
+
+TEST_F(TfrmPrintTest, AClickInThePickerTakesTheRemarkAndEscOnlyHidesIt) {
+    // A click on an empty product cell lists every product, newest first.
+    form->sgAdd->setCurrentCell(1, TfrmPrint::ColProduct);
+    const QRect r = form->sgAdd->visualItemRect(form->sgAdd->item(1, TfrmPrint::ColProduct));
+    QTest::mouseClick(form->sgAdd->viewport(), Qt::LeftButton, {}, r.center());
+    ASSERT_TRUE(form->pickerVisible());
+    ASSERT_EQ(form->sgSelectProduct->rowCount(), 4);
+    EXPECT_EQ(form->sgSelectProduct->item(0, 2)->text(), QStringLiteral("木板"));
+
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(form->pickerVisible());
+    for (int c = 1; c <= 6; ++c) EXPECT_EQ(cell(1, c), "") << c;
+
+    typeInCell(1, TfrmPrint::ColProduct, QStringLiteral("螺丝"));
+    ASSERT_EQ(form->sgSelectProduct->rowCount(), 3);
+    const QRect row1 = form->sgSelectProduct->visualItemRect(form->sgSelectProduct->item(1, 0));
+    QTest::mouseClick(form->sgSelectProduct->viewport(), Qt::LeftButton, {}, row1.center());
+    EXPECT_FALSE(form->pickerVisible());
+    EXPECT_EQ(cell(1, 1), QStringLiteral("螺丝B"));
+    EXPECT_EQ(cell(1, 3), "1");
+    EXPECT_EQ(cell(1, 5), "2.00");
+    EXPECT_EQ(cell(1, 6), QStringLiteral("不锈钢"));
+
+    // A click on another column hides the picker.
+    typeInCell(2, TfrmPrint::ColProduct, "mb");
+    ASSERT_TRUE(form->pickerVisible());
+    key(Qt::Key_Tab);
+    const QRect price = form->sgAdd->visualItemRect(form->sgAdd->item(2, TfrmPrint::ColPrice));
+    QTest::mouseClick(form->sgAdd->viewport(), Qt::LeftButton, {}, price.center());
+    EXPECT_FALSE(form->pickerVisible());
+}
+
+TEST_F(TfrmPrintTest, EnterWithAnEmptyPickerKeepsTheTypedName) {
+    typeInCell(0, TfrmPrint::ColProduct, "zzz");
+    ASSERT_TRUE(form->pickerVisible());
+    EXPECT_EQ(form->sgSelectProduct->rowCount(), 0);
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(0, 1), "zzz");
+    for (int c = 2; c <= 6; ++c) EXPECT_EQ(cell(0, c), "") << c;
+}
+
+TEST_F(TfrmPrintTest, AmountsTotalAndCapitalsFollowTheTyping) {
+    enterLine(0, "a", "3", "12.5");
+    EXPECT_EQ(cell(0, 5), "37.50");
+    EXPECT_EQ(form->edtTotalMoney->text(), "37.50");
+    EXPECT_EQ(form->edtTotalMoneyBig->text(), QStringLiteral("叁拾柒元伍角零分"));
+
+    // A lone minus as the start of a negative price leaves line and total alone.
+    typeInCell(0, TfrmPrint::ColPrice, "-");
+    EXPECT_EQ(cell(0, 4), "-");
+    EXPECT_EQ(cell(0, 5), "37.50");
+    EXPECT_EQ(form->edtTotalMoney->text(), "37.50");
+    for (const QChar c : QStringLiteral("2")) {
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
+    }
+    EXPECT_EQ(cell(0, 5), "-6.00");
+    EXPECT_EQ(form->edtTotalMoneyBig->text(), QStringLiteral("负陆元零角零分"));
+    key(Qt::Key_Return);
+
+    // Letters never reach a quantity.
+    typeInCell(1, TfrmPrint::ColQuantity, "x2");
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(1, 3), "2");
+}
+
+TEST_F(TfrmPrintTest, ClearingAMiddleLineKeepsTheOthersInPlace) {
+    enterLine(0, "a", "1", "10");
+    enterLine(1, "b", "2", "5");
+    enterLine(2, "c", "1", "7");
+    ASSERT_EQ(form->edtTotalMoney->text(), "27.00");
+    form->sgAdd->setCurrentCell(1, TfrmPrint::ColProduct);
+    form->mnCleanSGInput->trigger();
+    EXPECT_EQ(cell(1, 1), "");
+    EXPECT_EQ(cell(1, 5), "");
+    EXPECT_EQ(cell(2, 1), "c");
+    EXPECT_EQ(form->edtTotalMoney->text(), "17.00");
+    form->mnCleanSGAllInput->trigger();
+    EXPECT_EQ(cell(0, 1), "");
+    EXPECT_EQ(form->edtTotalMoney->text(), "0.00");
+}
+
+TEST_F(TfrmPrintTest, CustomerQuickSearchByCodeOrNameButNotByASharedCode) {
+    chooseCustomer(" HD ");
+    EXPECT_EQ(form->cbCustomerName->currentText(), QStringLiteral("华东商贸"));
+    EXPECT_EQ(form->edtCustomerRealName->text(), QStringLiteral("王五"));
+    EXPECT_EQ(form->edtCustomerAddress->text(), QStringLiteral("杭州西湖"));
+    chooseCustomer("X1");  // two customers share it
+    EXPECT_EQ(form->cbCustomerName->currentText(), "X1");
+    EXPECT_EQ(form->edtCustomerRealName->text(), QStringLiteral("王五"));
+    chooseCustomer(QStringLiteral("甲公司"));
+    EXPECT_EQ(form->edtCustomerRealName->text(), "a");
+}
+
+TEST_F(TfrmPrintTest, AddingStoresTheNoteAdvancesTheNumberAndResetsTheLines) {
+    chooseCustomer("HD");
+    enterLine(0, QStringLiteral("木板"), "3", "12.5");
+    enterLine(2, "O'Neil", "2", "1");
+    form->cbRemarkMain->setEditText(QStringLiteral("加急"));
+    QTest::mouseClick(form->btnAdd, Qt::LeftButton);
+
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.texts().join("|").toStdString();
+    EXPECT_EQ(count("select count(*) from tb_DeliveryMain where DeliveryNO = 'A0000001' and"
+                    " TotalMoney = 39.5 and CustomerName = ? and Remark = ? and DeliveryDate = ?",
+                    {QStringLiteral("华东商贸"), QStringLiteral("加急"), "2015-09-13 14:05:00"}),
+              1);
+    EXPECT_EQ(
+        count("select count(*) from tb_DeliveryDetail where DeliveryNO = 'A0000001'"
+              " and ((\"index\" = 1 and Num = 3) or (\"index\" = 2 and Product = 'O''Neil'))"),
+        2);
+    EXPECT_EQ(config("DeliveryNOBeginNum"), "0000002");
+    EXPECT_EQ(form->edtDeliveryNO->text(), "A0000002");
+    EXPECT_EQ(form->gbList->title(), QStringLiteral("【送货单列表】 总数: 1"));
+    EXPECT_EQ(cell(0, 1), "");
+    EXPECT_EQ(form->edtTotalMoney->text(), "0.00");
+    EXPECT_EQ(form->cbCustomerName->currentText(), QStringLiteral("华东商贸"));
+    EXPECT_EQ(form->edtCustomerPhone->text(), "0571-1234");
+    EXPECT_EQ(form->cbRemarkMain->currentText(), "");
+}
+
+TEST_F(TfrmPrintTest, AZeroTotalIsRefusedAndNothingIsStored) {
+    enterLine(0, "a", "1", "5");
+    enterLine(1, "b", "1", "-5");
+    QTest::mouseClick(form->btnAdd, Qt::LeftButton);
+    ASSERT_NE(ui.last(), nullptr);
+    EXPECT_EQ(ui.last()->kind, app::MessageKind::Error);
+    EXPECT_EQ(ui.last()->text, QStringLiteral("总金额不能为: 0.00\r\r无送货单内容可保存！"));
+    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 0);
+    EXPECT_EQ(cell(0, 1), "a");  // the editor keeps everything
+    EXPECT_EQ(config("DeliveryNOBeginNum"), "0000001");
+}
+
+TEST_F(TfrmPrintTest, LoadingCorrectingAndCopyingAStoredNote) {
+    chooseCustomer("HD");
+    enterLine(0, "first", "1", "10");
+    enterLine(1, "second", "2", "3");
+    form->cbRemarkMain->setEditText(QStringLiteral("自由备注"));
+    form->btnAdd->click();
+    ASSERT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
+    data::ExecSql("update tb_DeliveryMain set CreateRealName = ?", {QStringLiteral("别人")});
+
+    app::Session().CurrentRealName = QStringLiteral("李四");
+    form->edtCreateRealName->setText(QStringLiteral("李四"));
+    chooseCustomer(QStringLiteral("甲公司"));
+    selectListRow(0);
+    form->sgListDblClick();
+    EXPECT_TRUE(form->btnEdit->isEnabled());
+    EXPECT_EQ(form->edtDeliveryNO->text(), "A0000001");
+    EXPECT_EQ(form->lblDeliveryNO->text(), "A0000001");
+    EXPECT_EQ(form->cbCustomerName->currentText(), QStringLiteral("华东商贸"));
+    EXPECT_EQ(form->edtCustomerRealName->text(), QStringLiteral("王五"));
+    EXPECT_EQ(form->edtTotalMoney->text(), "16.00");
+    EXPECT_EQ(form->cbRemarkMain->currentText(), QStringLiteral("自由备注"));
+    EXPECT_EQ(form->edtCreateRealName->text(), QStringLiteral("李四"));
+    EXPECT_EQ(cell(0, 1), "first");
+    EXPECT_EQ(cell(1, 3), "2");
+    EXPECT_EQ(cell(1, 4), "3.00");
+    EXPECT_EQ(cell(1, 5), "6.00");
+
+    // Correction: same number, new content, counter unchanged.
+    enterLine(1, "second", "4", "3");
+    form->btnEdit->click();
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.texts().join("|").toStdString();
+    EXPECT_FALSE(form->btnEdit->isEnabled());
+    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
+    EXPECT_EQ(count("select count(*) from tb_DeliveryMain where DeliveryNO = 'A0000001'"
+                    " and TotalMoney = 22 and CreateRealName = ?",
+                    {QStringLiteral("李四")}),
+              1);
+    EXPECT_EQ(count("select count(*) from tb_DeliveryDetail where Num = 4"), 1);
+    EXPECT_EQ(config("DeliveryNOBeginNum"), "0000002");
+    EXPECT_EQ(form->edtDeliveryNO->text(), "A0000002");
+
+    // Loading again and pressing "添加送货单" stores a copy under a fresh number.
+    data::WriteConfigString("Main", "DeliveryNOBeginNum", "0000005");
+    selectListRow(0);
+    form->sgListDblClick();
+    form->btnAdd->click();
+    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 2);
+    EXPECT_EQ(count("select count(*) from tb_DeliveryDetail where DeliveryNO = 'A0000005'"), 2);
+    EXPECT_EQ(count("select count(*) from tb_DeliveryDetail where DeliveryNO = 'A0000001'"), 2);
+    EXPECT_EQ(config("DeliveryNOBeginNum"), "0000006");
+}
+
+TEST_F(TfrmPrintTest, OrdinaryUsersGetTheRightsTipsAndChangeNothing) {
+    enterLine(0, "a", "1", "5");
+    form->btnAdd->click();
+    ASSERT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
+    for (const QString& power : {QStringLiteral("普通用户"), QString()}) {
+        app::Session().CurrentPower = power;
+        ui.messages.clear();
+        selectListRow(0);
+        form->sgListDblClick();
+        form->mniEditDelivery->trigger();
+        form->mniDeleteDelivery->trigger();
+        form->mniDeleteAllDelivery->trigger();
+        ASSERT_EQ(ui.messages.size(), 4);
+        for (const auto& m : ui.messages) {
+            EXPECT_EQ(m.kind, app::MessageKind::Tip);
+            EXPECT_EQ(m.text, app::RightsTipsText());
+        }
+        EXPECT_FALSE(form->btnEdit->isEnabled());
+        EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
+    }
+}
+
+TEST_F(TfrmPrintTest, DeletingOneAtOnceAndAllListedAfterTheQuestion) {
+    auto store = [&](const QDate& day) {
+        form->deDeliveryDate->setDate(day);
+        enterLine(0, "p", "1", "5");
+        form->btnAdd->click();
+    };
+    store(QDate(2015, 9, 13));
+    store(QDate(2015, 9, 13));
+    store(QDate(2015, 9, 1));
+    store(QDate(2015, 8, 1));
+    ASSERT_EQ(count("select count(*) from tb_DeliveryMain"), 4);
+
+    form->cbListFilter->setCurrentIndex(1);  // 当天单据
+    EXPECT_EQ(form->gbList->title(), QStringLiteral("【送货单列表】 总数: 2"));
+    EXPECT_EQ(config("DeliveryListFilter"), "1");
+
+    ui.confirmAnswers = {false};
+    form->mniDeleteAllDelivery->trigger();
+    EXPECT_EQ(ui.last()->kind, app::MessageKind::Confirm);
+    EXPECT_EQ(
+        ui.last()->text,
+        QStringLiteral("将删除全部送货单，删除后不能恢复！\r\r选【是】继续删除，选【否】取消操作"));
+    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 4);
+
+    ui.confirmAnswers = {true};
+    form->mniDeleteAllDelivery->trigger();
+    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 2);
+    EXPECT_EQ(count("select count(*) from tb_DeliveryDetail"), 2);
+    EXPECT_EQ(form->gbList->title(), QStringLiteral("【送货单列表】 总数: 0"));
+    EXPECT_EQ(form->lblDeliveryNO->text(), "A0000001");  // the last listed note
+
+    form->cbListFilter->setCurrentIndex(0);
+    ui.messages.clear();
+    selectListRow(0);
+    form->mniDeleteDeliveryClick();
+    EXPECT_TRUE(ui.messages.isEmpty());  // no question for a single note
+    EXPECT_EQ(form->lblDeliveryNO->text(), "A0000004");
+    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
+    EXPECT_EQ(form->gbList->title(), QStringLiteral("【送货单列表】 总数: 1"));
+}
+
+TEST_F(TfrmPrintTest, TheListFilterAndTemplateChoiceAreReadAtStartWithoutWritingBack) {
+    data::WriteConfigInteger("Main", "DeliveryListFilter", 2);
+    data::WriteConfigInteger("Main", "DeliveryTemplateIndex", 99);
+    TfrmPrint other;
+    other.show();
+    EXPECT_EQ(other.cbListFilter->currentIndex(), 2);
+    EXPECT_EQ(other.cbTemplate->currentIndex(), -1);  // beyond the list: nothing chosen
+    EXPECT_EQ(config("DeliveryTemplateIndex"), "99");
+    EXPECT_EQ(config("DeliveryListFilter"), "2");
+}
+
+TEST_F(TfrmPrintTest, ClickAndDoubleClickOnTheNumber) {
+    data::WriteConfigString("Main", "DeliveryNOBeginNum", "0000042");
+    QTest::mouseClick(form->edtDeliveryNO, Qt::LeftButton);
+    EXPECT_EQ(form->edtDeliveryNO->text(), "A0000042");
+    EXPECT_EQ(form->lblDeliveryNO->text(), "A0000042");
+
+    ASSERT_TRUE(app::Slots().frmDeliveryNO.isNull());
+    QTest::mouseDClick(form->edtDeliveryNO, Qt::LeftButton);
+    auto* numbering = qobject_cast<delivery::TfrmDeliveryNO*>(app::Slots().frmDeliveryNO.data());
+    ASSERT_NE(numbering, nullptr);
+    EXPECT_TRUE(numbering->isWindow());
+    EXPECT_TRUE(numbering->isVisible());
+    EXPECT_FALSE(numbering->isModal());
+    EXPECT_EQ(numbering->lblPreview->text(), "A0000042");
+    QTest::mouseDClick(form->edtDeliveryNO, Qt::LeftButton);
+    EXPECT_EQ(app::Slots().frmDeliveryNO.data(), numbering);  // one window, brought back
+    delete numbering;
+}
+
+class TfrmDeliveryNOTest : public testsupport::DataFolderTest {
+protected:
+    void SetUp() override {
+        DataFolderTest::SetUp();
+        fixClock(QDateTime(QDate(2015, 9, 13), QTime(14, 5, 0)));
+    }
+    void TearDown() override {
+        delete app::Slots().frmPrint.data();
+        DataFolderTest::TearDown();
+    }
+    testsupport::RecordingUi ui;
+};
+
+TEST_F(TfrmDeliveryNOTest, PreviewFollowsTheControlsAndOnlyDigitsEnterTheCounter) {
+    delivery::TfrmDeliveryNO form;
+    form.show();
+    EXPECT_EQ(form.edtNOPreDate->text(), "150913");
+    EXPECT_FALSE(form.chkNOPreCustom->isChecked());
+    EXPECT_FALSE(form.edtNOPreCustom->isEnabled());
+    EXPECT_EQ(form.lblPreview->text(), "0000001");
+
+    form.chkNOPreCustom->setChecked(true);
+    form.edtNOPreCustom->setText(" A ");
+    EXPECT_EQ(form.lblPreview->text(), "A0000001");
+    form.chkNOPreDate->setChecked(true);
+    EXPECT_EQ(form.lblPreview->text(), "A1509130000001");
+
+    form.edtBeginNum->setFocus();
+    form.edtBeginNum->end(false);
+    QTest::keyClicks(form.edtBeginNum, "x-7");
+    EXPECT_EQ(form.edtBeginNum->text(), "00000017");
+    QTest::keyClick(form.edtBeginNum, Qt::Key_Backspace);
+    EXPECT_EQ(form.edtBeginNum->text(), "0000001");
+}
+
+TEST_F(TfrmDeliveryNOTest, SavingWritesTheKeysAndFeedsAnEditorCreatedForTheSlot) {
+    delivery::TfrmDeliveryNO form;
+    form.show();
+    form.chkNOPreCustom->setChecked(true);
+    form.edtNOPreCustom->setText("  ");  // checked but empty: stored empty
+    form.chkNOPreDate->setChecked(true);
+    form.edtBeginNum->setText("001");
+    ASSERT_TRUE(app::Slots().frmPrint.isNull());
+    form.btnSave->click();
+
+    EXPECT_EQ(config("DeliveryNOPreCustom"), "");
+    EXPECT_EQ(config("DeliveryNOPreDate"), "-1");
+    EXPECT_EQ(config("DeliveryNOBeginNum"), "001");
+    EXPECT_EQ(form.lblMsg->text(), QStringLiteral("提示: 保存成功！"));
+    auto* editor = qobject_cast<TfrmPrint*>(app::Slots().frmPrint.data());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(editor->edtDeliveryNO->text(), "150913001");
+    EXPECT_EQ(editor->lblDeliveryNO->text(), "150913001");
+
+    // Showing it again reloads: the empty prefix leaves its box unchecked.
+    form.hide();
+    form.show();
+    EXPECT_FALSE(form.chkNOPreCustom->isChecked());
+    EXPECT_TRUE(form.chkNOPreDate->isChecked());
+}
+
+}  // namespace
