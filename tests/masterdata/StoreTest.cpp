@@ -76,6 +76,52 @@ void productSearch() {
     EXPECT_EQ(SearchProducts("_", 100).size(), 1);
 }
 
+void nameTables(const QStringList& failures) {
+    for (const QString& table : {kUnitTable, kRemarkTable}) {
+        ASSERT_TRUE(InsertName(table, "O'Neil"));
+        ASSERT_TRUE(InsertName(table, QStringLiteral("箱")));
+        EXPECT_TRUE(NameExists(table, "o'neil"));
+        const RowTable list = NameList(table);
+        ASSERT_EQ(list.rowCount(), 2);
+        EXPECT_EQ(list.text(0, 0), QStringLiteral("箱"));
+        EXPECT_TRUE(UpdateName(table, list.id(0),
+                               "O'Neil"));  // duplicates allowed on change
+        EXPECT_EQ(NameValues(table), (QStringList{"O'Neil", "O'Neil"}));
+        EXPECT_TRUE(DeleteName(table, list.id(0)));
+        EXPECT_FALSE(DeleteName(table, list.id(0)));
+    }
+    EXPECT_FALSE(InsertName("tb_User", "x"));
+    EXPECT_FALSE(NameExists("tb_Product; drop table tb_User", "x"));
+    EXPECT_EQ(failures.size(), 2);
+}
+
+void usersAndAdmin(const QStringList& failures) {
+    ASSERT_TRUE(InsertUser({"li", QStringLiteral("李四"), "Secret'1", kOrdinaryUser, kActive}));
+    const QString hash = storedPwd("li");
+    EXPECT_NE(hash, "Secret'1");
+    EXPECT_TRUE(data::VerifyPassword(hash, "Secret'1"));
+    EXPECT_TRUE(UserNameExists("LI"));
+    EXPECT_TRUE(RealNameExists(QStringLiteral("李四")));
+
+    const RowTable list = UserList();
+    ASSERT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.text(0, 0), "admin");  // oldest first
+    const qint64 adminId = list.id(0), liId = list.id(1);
+
+    // An empty password is stored hashed too.
+    EXPECT_TRUE(UpdateUser(liId, {"li", QStringLiteral("李四"), "", kAdministrator, kActive}));
+    EXPECT_TRUE(data::VerifyPassword(storedPwd("li"), ""));
+
+    const QString admin = QStringLiteral("系统管理员");
+    EXPECT_FALSE(UpdateUser(adminId, {"admin", admin, "", kOrdinaryUser, kActive}));
+    EXPECT_FALSE(UpdateUser(adminId, {"admin", admin, "", kAdministrator, kInactive}));
+    EXPECT_TRUE(UpdateUser(adminId, {"admin", admin, "new", kAdministrator, kActive}));
+    EXPECT_FALSE(DeleteUser(adminId));
+    EXPECT_TRUE(DeleteUser(liId));
+    EXPECT_EQ(UserRealNames(), QStringList{admin});
+    EXPECT_TRUE(failures.isEmpty());
+}
+
 }  // namespace
 
 TEST_F(StoreTest, CustomersKeepTextsAndFindByCodeOrName) { customersRoundTrip(); }
@@ -109,48 +155,8 @@ TEST_F(StoreTest, InsertProductWithBadPriceWritesNothingAndReports) {
     EXPECT_TRUE(failures.messages[0].startsWith(QStringLiteral("函数名：InsertProduct")));
 }
 
-TEST_F(StoreTest, NameTablesAcceptOnlyTheirTwoTables) {
-    for (const QString& table : {kUnitTable, kRemarkTable}) {
-        ASSERT_TRUE(InsertName(table, "O'Neil"));
-        ASSERT_TRUE(InsertName(table, QStringLiteral("箱")));
-        EXPECT_TRUE(NameExists(table, "o'neil"));
-        const RowTable list = NameList(table);
-        ASSERT_EQ(list.rowCount(), 2);
-        EXPECT_EQ(list.text(0, 0), QStringLiteral("箱"));
-        EXPECT_TRUE(UpdateName(table, list.id(0),
-                               "O'Neil"));  // duplicates allowed on change
-        EXPECT_EQ(NameValues(table), (QStringList{"O'Neil", "O'Neil"}));
-        EXPECT_TRUE(DeleteName(table, list.id(0)));
-        EXPECT_FALSE(DeleteName(table, list.id(0)));
-    }
-    EXPECT_FALSE(InsertName("tb_User", "x"));
-    EXPECT_FALSE(NameExists("tb_Product; drop table tb_User", "x"));
-    EXPECT_EQ(failures.messages.size(), 2);
-}
+TEST_F(StoreTest, NameTablesAcceptOnlyTheirTwoTables) { nameTables(failures.messages); }
+TEST_F(StorePostgresTest, NameTablesAcceptOnlyTheirTwoTables) { nameTables(failures.messages); }
 
-TEST_F(StoreTest, UsersStoreHashesAndProtectAdmin) {
-    ASSERT_TRUE(InsertUser({"li", QStringLiteral("李四"), "Secret'1", kOrdinaryUser, kActive}));
-    const QString hash = storedPwd("li");
-    EXPECT_NE(hash, "Secret'1");
-    EXPECT_TRUE(data::VerifyPassword(hash, "Secret'1"));
-    EXPECT_TRUE(UserNameExists("LI"));
-    EXPECT_TRUE(RealNameExists(QStringLiteral("李四")));
-
-    const RowTable list = UserList();
-    ASSERT_EQ(list.rowCount(), 2);
-    EXPECT_EQ(list.text(0, 0), "admin");  // oldest first
-    const qint64 adminId = list.id(0), liId = list.id(1);
-
-    // An empty password is stored hashed too.
-    EXPECT_TRUE(UpdateUser(liId, {"li", QStringLiteral("李四"), "", kAdministrator, kActive}));
-    EXPECT_TRUE(data::VerifyPassword(storedPwd("li"), ""));
-
-    const QString admin = QStringLiteral("系统管理员");
-    EXPECT_FALSE(UpdateUser(adminId, {"admin", admin, "", kOrdinaryUser, kActive}));
-    EXPECT_FALSE(UpdateUser(adminId, {"admin", admin, "", kAdministrator, kInactive}));
-    EXPECT_TRUE(UpdateUser(adminId, {"admin", admin, "new", kAdministrator, kActive}));
-    EXPECT_FALSE(DeleteUser(adminId));
-    EXPECT_TRUE(DeleteUser(liId));
-    EXPECT_EQ(UserRealNames(), QStringList{admin});
-    EXPECT_TRUE(failures.messages.isEmpty());
-}
+TEST_F(StoreTest, UsersStoreHashesAndProtectAdmin) { usersAndAdmin(failures.messages); }
+TEST_F(StorePostgresTest, UsersStoreHashesAndProtectAdmin) { usersAndAdmin(failures.messages); }
