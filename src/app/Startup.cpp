@@ -6,7 +6,12 @@
 #include <QMessageBox>
 #include <cstdio>
 
+#include <QTextStream>
+
+#include "data/ADOHelper.h"
 #include "data/DataPaths.h"
+#include "delivery/PrintDelivery.h"
+#include "report/PreviewWindow.h"
 #include "data/Provisioning.h"
 
 namespace app {
@@ -15,7 +20,9 @@ namespace {
 bool wantsHeadless(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
-        if (a == "--init" || a == "--export-pdf" || a == "--help" || a == "-h") return true;
+        if (a == "--init" || a == "--export-pdf" || a == "--scramble-password" || a == "--help" ||
+            a == "-h")
+            return true;
     }
     return false;
 }
@@ -36,11 +43,28 @@ int RunTarnex(int argc, char* argv[]) {
     parser.addHelpOption();
     const QCommandLineOption dataDirOption("data-dir", QStringLiteral("数据目录"), "DIR");
     const QCommandLineOption initOption("init", QStringLiteral("只准备数据目录，然后退出"));
+    const QCommandLineOption exportOption("export-pdf", QStringLiteral("把送货单导出为 PDF，然后退出"),
+                                          "NO");
+    const QCommandLineOption templateOption("template", QStringLiteral("导出所用的打印模板名称"),
+                                            "NAME");
+    const QCommandLineOption outOption("out", QStringLiteral("导出的 PDF 文件"), "FILE");
+    const QCommandLineOption scrambleOption(
+        "scramble-password", QStringLiteral("从标准输入读取密码，输出其加密形式，然后退出"));
     parser.addOption(dataDirOption);
     parser.addOption(initOption);
+    parser.addOptions({exportOption, templateOption, outOption, scrambleOption});
     parser.process(application);
 
     const QString dir = data::ResolveDataDir(parser.value(dataDirOption));
+    if (parser.isSet(scrambleOption)) {
+        // Only the key from Config.ini is needed; nothing is provisioned for this.
+        data::SetDataDir(dir);
+        QTextStream in(stdin);
+        const QString password = in.readLine();
+        std::fprintf(stdout, "%s\n",
+                     data::EncryptString(password, data::PasswordKey()).toUtf8().constData());
+        return 0;
+    }
     const data::Expected<bool> provisioned = data::ProvisionDataDir(dir);
     if (parser.isSet(initOption)) {
         if (!provisioned) {
@@ -50,6 +74,12 @@ int RunTarnex(int argc, char* argv[]) {
         std::fprintf(stdout, "%s\n", QStringLiteral("数据目录已就绪：%1").arg(dir).toUtf8().constData());
         return 0;
     }
+    if (parser.isSet(exportOption)) {
+        return delivery::RunExportPdfCommand(provisioned ? QString() : provisioned.error(),
+                                             parser.value(exportOption),
+                                             parser.value(templateOption), parser.value(outOption));
+    }
+    report::InstallWidgetPresenter();
     if (!provisioned) {
         QMessageBox::critical(nullptr, QStringLiteral("错误"), provisioned.error());
         return 1;

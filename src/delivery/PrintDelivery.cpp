@@ -1,0 +1,160 @@
+#include "delivery/PrintDelivery.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cstdio>
+
+#include "data/ADOHelper.h"
+#include "data/Clock.h"
+#include "data/DataPaths.h"
+#include "data/FailureReporter.h"
+#include "data/IniHelper.h"
+#include "data/SearchFileHelper.h"
+#include "report/Fr3File.h"
+#include "report/ReportLayout.h"
+#include "report/ReportPresenter.h"
+#include "report/ReportRenderer.h"
+
+namespace delivery {
+namespace {
+
+using report::Dataset;
+
+bool readDataset(const QString& name, const QString& sql, const QVariantList& params,
+                 Dataset* out) {
+    QSqlQuery query;
+    if (!data::GetQuery(query, sql, params)) return false;
+    out->name = name;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i) out->fields << record.fieldName(i);
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(record.count());
+        for (int i = 0; i < record.count(); ++i) row << query.value(i);
+        out->rows << row;
+    }
+    return true;
+}
+
+QString fieldText(const Dataset& ds, const QString& field) {
+    const int i = ds.fieldIndex(field);
+    return ds.rows.isEmpty() || i < 0 ? QString() : ds.rows.first().value(i).toString();
+}
+
+}  // namespace
+
+QStringList TemplateNames() {
+    return data::ListFileNames(data::TemplateDir(), true, QStringLiteral(".fr3"));
+}
+
+int ReadTemplateIndex() { return data::ReadConfigInteger("Main", kDeliveryTemplateIndexKey, 0); }
+
+bool WriteTemplateIndex(int index) {
+    return data::WriteConfigInteger("Main", kDeliveryTemplateIndexKey, index);
+}
+
+QString TemplateFilePath(const QString& templateName) {
+    const QString name = templateName.trimmed();
+    if (name.isEmpty() || name.contains('/') || name.contains('\\') || name == "." ||
+        name == "..") {
+        return {};
+    }
+    return data::TemplateDir() + "/" + name + ".fr3";
+}
+
+data::Expected<report::Datasets> DeliveryDatasets(const QString& deliveryNo) {
+    using R = data::Expected<report::Datasets>;
+    const QString readError = QStringLiteral("读取送货单数据失败。");
+    Dataset setting, main, detail;
+    if (!readDataset("frxDsSetting", "SELECT * FROM tb_PrintSetting WHERE ID = 1", {}, &setting) ||
+        !readDataset("frxDsMain", "SELECT * FROM tb_DeliveryMain WHERE DeliveryNO = ?",
+                     {deliveryNo}, &main) ||
+        !readDataset("frxDsDetail",
+                     "SELECT * FROM tb_DeliveryDetail WHERE DeliveryNO = ? ORDER BY ID",
+                     {deliveryNo}, &detail)) {
+        return R::failure(readError);
+    }
+    if (main.rows.isEmpty()) {
+        return R::failure(QStringLiteral("送货单“%1”不存在。").arg(deliveryNo));
+    }
+    return report::Datasets{setting, main, detail};
+}
+
+data::Expected<report::PreparedReport> PrepareDelivery(const QString& deliveryNo,
+                                                       const QString& templateName) {
+    using R = data::Expected<report::PreparedReport>;
+    const QString path = TemplateFilePath(templateName);
+    if (path.isEmpty()) return R::failure(QStringLiteral("请选择打印模板。"));
+    if (!QFileInfo(path).isFile()) {
+        return R::failure(QStringLiteral("打印模板“%1”不存在。").arg(templateName));
+    }
+    const auto tpl = report::ReadTemplate(path);
+    if (!tpl) return R::failure(tpl.error());
+    const auto datasets = DeliveryDatasets(deliveryNo);
+    if (!datasets) return R::failure(datasets.error());
+
+    report::LayoutOptions options;
+    options.now = data::Now();
+    // A logo path that names no readable picture is ignored: the template prints as it is.
+    const QString logo = fieldText(datasets.value().first(), "Logo").trimmed();
+    if (!logo.isEmpty() && QFileInfo(logo).isFile()) {
+        QImage image(logo);
+        if (!image.isNull()) options.pictures.insert(QStringLiteral("PicLogo"), image);
+    }
+    report::PreparedReport prepared = report::PrepareReport(tpl.value(), datasets.value(), options);
+    if (prepared.pages.isEmpty()) {
+        return R::failure(QStringLiteral("打印模板“%1”没有页面。").arg(templateName));
+    }
+    return prepared;
+}
+
+data::Expected<bool> PrintDelivery(const QString& deliveryNo, const QString& templateName,
+                                   PrintMode mode) {
+    using R = data::Expected<bool>;
+    const auto prepared = PrepareDelivery(deliveryNo, templateName);
+    if (!prepared) return R::failure(prepared.error());
+    report::ReportPresenter* presenter = report::Presenter();
+    if (!presenter) return R::failure(QStringLiteral("无法显示或打印报表。"));
+    const QString title = QStringLiteral("送货单 %1").arg(deliveryNo);
+    switch (mode) {
+        case PrintMode::Preview:
+            return presenter->preview(prepared.value(), title);
+        case PrintMode::Print:
+            return presenter->print(prepared.value(), title);
+        case PrintMode::Pdf:
+            return presenter->exportPdf(prepared.value(), title);
+    }
+    return false;
+}
+
+data::Expected<bool> ExportDeliveryPdf(const QString& deliveryNo, const QString& templateName,
+                                       const QString& outPath) {
+    const auto prepared = PrepareDelivery(deliveryNo, templateName);
+    if (!prepared) return data::Expected<bool>::failure(prepared.error());
+    return report::WritePdf(prepared.value(), outPath, QStringLiteral("送货单 %1").arg(deliveryNo));
+}
+
+int RunExportPdfCommand(const QString& setupError, const QString& deliveryNo,
+                        const QString& templateName, const QString& outPath) {
+    const auto fail = [](const QString& text) {
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+        return 1;
+    };
+    if (!setupError.isEmpty()) return fail(setupError);
+    if (deliveryNo.trimmed().isEmpty())
+        return fail(QStringLiteral("请给出送货单号（--export-pdf NO）。"));
+    if (templateName.trimmed().isEmpty())
+        return fail(QStringLiteral("请给出打印模板名称（--template NAME）。"));
+    if (outPath.trimmed().isEmpty()) return fail(QStringLiteral("请给出输出文件（--out FILE）。"));
+    const data::FailureSink previous = data::SetFailureSink([](const QString& message) {
+        std::fprintf(stderr, "%s\n", QString(message).replace('\r', '\n').toUtf8().constData());
+    });
+    const auto written = ExportDeliveryPdf(deliveryNo, templateName, outPath);
+    data::SetFailureSink(previous);
+    if (!written) return fail(written.error());
+    return 0;
+}
+
+}  // namespace delivery

@@ -1,0 +1,259 @@
+#include "report/PreviewWindow.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/MessageBoxes.h"
+#include "report/ReportPresenter.h"
+#include "report/ReportRenderer.h"
+
+namespace report {
+
+// Draws one page on white paper with a thin shadow, at the window's zoom.
+class PageView : public QWidget {
+public:
+    explicit PageView(QWidget* parent) : QWidget(parent) {}
+
+    void setPage(const PreparedPage* page, double zoom) {
+        page_ = page;
+        zoom_ = zoom;
+        const QSizeF size = page ? page->sizePx() * zoom : QSizeF(100, 100);
+        setFixedSize(size.toSize() + QSize(2 * kBorder, 2 * kBorder));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Mid));
+        if (!page_) return;
+        const QRectF paper(kBorder, kBorder, page_->sizePx().width() * zoom_,
+                           page_->sizePx().height() * zoom_);
+        p.fillRect(paper.translated(3, 3), QColor(0, 0, 0, 60));
+        p.fillRect(paper, Qt::white);
+        p.translate(paper.topLeft());
+        p.scale(zoom_, zoom_);
+        RenderPage(p, *page_);
+    }
+
+private:
+    static constexpr int kBorder = 16;
+    const PreparedPage* page_ = nullptr;
+    double zoom_ = 1;
+};
+
+namespace {
+
+QToolButton* toolButton(const QString& text, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setAutoRaise(true);
+    return b;
+}
+
+const double kZooms[] = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0};
+
+}  // namespace
+
+PreviewWindow::PreviewWindow(PreparedReport report, const QString& title, QWidget* parent)
+    : QDialog(parent), report_(std::move(report)), title_(title) {
+    setObjectName(QStringLiteral("frmPreview"));
+    setWindowTitle(QStringLiteral("预览 - %1").arg(title));
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    auto* bar = new QWidget(this);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(6, 4, 6, 4);
+    auto* btnPrint = toolButton(QStringLiteral("打印"), bar);
+    btnPrint->setObjectName("btnPrint");
+    auto* btnPdf = toolButton(QStringLiteral("导出PDF"), bar);
+    btnPdf->setObjectName("btnExportPdf");
+    btnFirst_ = toolButton(QStringLiteral("首页"), bar);
+    btnPrior_ = toolButton(QStringLiteral("上一页"), bar);
+    btnNext_ = toolButton(QStringLiteral("下一页"), bar);
+    btnLast_ = toolButton(QStringLiteral("末页"), bar);
+    btnNext_->setObjectName("btnNextPage");
+    btnPrior_->setObjectName("btnPriorPage");
+    lblPage_ = new QLabel(bar);
+    lblPage_->setObjectName("lblPage");
+    auto* btnZoomOut = toolButton(QStringLiteral("缩小"), bar);
+    auto* btnZoomIn = toolButton(QStringLiteral("放大"), bar);
+    cbZoom_ = new QComboBox(bar);
+    cbZoom_->setObjectName("cbZoom");
+    for (double z : kZooms) cbZoom_->addItem(QStringLiteral("%1%").arg(qRound(z * 100)), z);
+    cbZoom_->addItem(QStringLiteral("页宽"), 0.0);
+    auto* btnClose = toolButton(QStringLiteral("关闭"), bar);
+
+    barLayout->addWidget(btnPrint);
+    barLayout->addWidget(btnPdf);
+    barLayout->addSpacing(16);
+    barLayout->addWidget(btnFirst_);
+    barLayout->addWidget(btnPrior_);
+    barLayout->addWidget(lblPage_);
+    barLayout->addWidget(btnNext_);
+    barLayout->addWidget(btnLast_);
+    barLayout->addSpacing(16);
+    barLayout->addWidget(btnZoomOut);
+    barLayout->addWidget(cbZoom_);
+    barLayout->addWidget(btnZoomIn);
+    barLayout->addStretch(1);
+    barLayout->addWidget(btnClose);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    scroll_->setBackgroundRole(QPalette::Mid);
+    view_ = new PageView(scroll_);
+    scroll_->setWidget(view_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(scroll_, 1);
+
+    connect(btnPrint, &QToolButton::clicked, this, &PreviewWindow::printReport);
+    connect(btnPdf, &QToolButton::clicked, this, &PreviewWindow::exportPdf);
+    connect(btnFirst_, &QToolButton::clicked, this, [this] { showPage(0); });
+    connect(btnPrior_, &QToolButton::clicked, this, [this] { showPage(page_ - 1); });
+    connect(btnNext_, &QToolButton::clicked, this, [this] { showPage(page_ + 1); });
+    connect(btnLast_, &QToolButton::clicked, this, [this] { showPage(pageCount() - 1); });
+    connect(btnZoomIn, &QToolButton::clicked, this, &PreviewWindow::zoomIn);
+    connect(btnZoomOut, &QToolButton::clicked, this, &PreviewWindow::zoomOut);
+    connect(btnClose, &QToolButton::clicked, this, &QDialog::accept);
+    connect(cbZoom_, &QComboBox::activated, this, [this](int i) {
+        const double z = cbZoom_->itemData(i).toDouble();
+        if (z > 0)
+            setZoom(z);
+        else
+            fitWidth();
+    });
+
+    resize(1000, 720);
+    showPage(0);
+}
+
+void PreviewWindow::showPage(int index) {
+    if (report_.pages.isEmpty()) {
+        page_ = 0;
+        view_->setPage(nullptr, zoom_);
+    } else {
+        page_ = qBound(0, index, pageCount() - 1);
+        view_->setPage(&report_.pages[page_], zoom_);
+    }
+    updateControls();
+}
+
+void PreviewWindow::setZoom(double zoom) {
+    zoom_ = qBound(0.25, zoom, 4.0);
+    showPage(page_);
+}
+
+void PreviewWindow::zoomIn() { setZoom(zoom_ * 1.25); }
+void PreviewWindow::zoomOut() { setZoom(zoom_ / 1.25); }
+
+void PreviewWindow::fitWidth() {
+    if (report_.pages.isEmpty()) return;
+    const double available = scroll_->viewport()->width() - 40;
+    setZoom(available / report_.pages[page_].sizePx().width());
+}
+
+void PreviewWindow::updateControls() {
+    const int count = pageCount();
+    lblPage_->setText(QStringLiteral("第 %1 / %2 页").arg(count ? page_ + 1 : 0).arg(count));
+    btnFirst_->setEnabled(page_ > 0);
+    btnPrior_->setEnabled(page_ > 0);
+    btnNext_->setEnabled(page_ + 1 < count);
+    btnLast_->setEnabled(page_ + 1 < count);
+    const QString zoomText = QStringLiteral("%1%").arg(qRound(zoom_ * 100));
+    const int i = cbZoom_->findText(zoomText);
+    if (i >= 0) {
+        cbZoom_->setCurrentIndex(i);
+    } else {
+        cbZoom_->setEditable(false);
+        cbZoom_->setCurrentIndex(-1);
+        cbZoom_->setPlaceholderText(zoomText);
+    }
+}
+
+void PreviewWindow::printReport() {
+    const auto result = PrintWithDialog(report_, title_, this);
+    if (!result) app::ShowError(result.error());
+}
+
+void PreviewWindow::exportPdf() {
+    const auto result = ExportPdfWithDialog(report_, title_, this);
+    if (!result) app::ShowError(result.error());
+}
+
+data::Expected<bool> PrintWithDialog(const PreparedReport& report, const QString& title,
+                                     QWidget* parent) {
+    if (report.pages.isEmpty())
+        return data::Expected<bool>::failure(QStringLiteral("报表没有任何页面。"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title);
+    printer.setFullPage(true);
+    const QSizeF paper = report.pages.first().paperMm;
+    printer.setPageSize(QPageSize(paper, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("打印"));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    if (!RenderToPagedDevice(printer, report)) {
+        return data::Expected<bool>::failure(
+            QStringLiteral("打印失败：无法在打印机“%1”上打印。").arg(printer.printerName()));
+    }
+    return true;
+}
+
+data::Expected<bool> ExportPdfWithDialog(const PreparedReport& report, const QString& title,
+                                         QWidget* parent) {
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString name = title;
+    name.replace('/', '_').replace('\\', '_');
+    const QString path =
+        app::Ui().saveFileName(parent, QStringLiteral("导出PDF"), QDir(dir).filePath(name + ".pdf"),
+                               QStringLiteral("PDF 文件 (*.pdf)"));
+    if (path.isEmpty()) return false;
+    const auto written = WritePdf(report, path, title);
+    if (!written) return written;
+    app::ShowInfo(QStringLiteral("已导出到：%1").arg(QDir::toNativeSeparators(path)));
+    return true;
+}
+
+namespace {
+
+class WidgetPresenter : public ReportPresenter {
+public:
+    data::Expected<bool> preview(const PreparedReport& report, const QString& title) override {
+        PreviewWindow window(report, title);
+        window.exec();
+        return true;
+    }
+    data::Expected<bool> print(const PreparedReport& report, const QString& title) override {
+        return PrintWithDialog(report, title);
+    }
+    data::Expected<bool> exportPdf(const PreparedReport& report, const QString& title) override {
+        return ExportPdfWithDialog(report, title);
+    }
+};
+
+}  // namespace
+
+void InstallWidgetPresenter() {
+    static WidgetPresenter presenter;
+    SetPresenter(&presenter);
+}
+
+}  // namespace report

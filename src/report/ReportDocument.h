@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QLineF>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include "report/ReportModel.h"
+
+// A prepared report: pages of positioned primitives, ready to be drawn. Coordinates are
+// pixels at 96 dpi from the paper's top-left corner.
+namespace report {
+
+struct PageItem {
+    enum Kind { Text, Picture, Line, Shape };
+    Kind kind = Text;
+    QString name;  // the template object it came from
+    QRectF rect;
+
+    // Text
+    QString text;
+    FontSpec font;
+    HAlign hAlign = HAlign::Left;
+    VAlign vAlign = VAlign::Top;
+    bool wordWrap = true;
+    int rotation = 0;
+    double gapX = 2, gapY = 1;
+    QColor fill;
+    FrameSpec frame;
+
+    // Picture
+    QImage image;
+    bool keepAspectRatio = true;
+    bool center = true;
+
+    // Line / shape
+    QLineF line;
+    ShapeKind shape = ShapeKind::Rectangle;
+};
+
+struct PreparedPage {
+    QSizeF paperMm;
+    bool landscape = false;
+    QList<PageItem> items;
+
+    QSizeF sizePx() const { return paperMm * kPxPerMm; }
+    // Items whose text is exactly `text`, in page order.
+    QList<const PageItem*> itemsWithText(const QString& text) const {
+        QList<const PageItem*> found;
+        for (const PageItem& i : items) {
+            if (i.kind == PageItem::Text && i.text == text) found << &i;
+        }
+        return found;
+    }
+};
+
+struct PreparedReport {
+    QList<PreparedPage> pages;
+};
+
+}  // namespace report

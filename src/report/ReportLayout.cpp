@@ -1,0 +1,286 @@
+#include "report/ReportLayout.h"
+
+#include <algorithm>
+
+#include "report/Expression.h"
+#include "report/TextBlock.h"
+
+namespace report {
+namespace {
+
+// Stands for the page count until every page is known.
+const QString kTotalPagesMark = QStringLiteral("\x01TotalPages\x01");
+constexpr double kEpsilon = 0.01;
+
+}  // namespace
+
+ReportLayout::ReportLayout(const Template& tpl, const Datasets& datasets, LayoutOptions options)
+    : tpl_(tpl), datasets_(datasets), options_(std::move(options)) {
+    if (!options_.now.isValid()) options_.now = QDateTime::currentDateTime();
+}
+
+PreparedReport ReportLayout::run() {
+    result_ = {};
+    for (const ReportPage& page : tpl_.pages) layOutPage(page);
+    const QString total = QString::number(result_.pages.size());
+    for (PreparedPage& page : result_.pages) {
+        for (PageItem& item : page.items) item.text.replace(kTotalPagesMark, total);
+    }
+    return result_;
+}
+
+PreparedReport PrepareReport(const Template& tpl, const Datasets& datasets,
+                             const LayoutOptions& options) {
+    return ReportLayout(tpl, datasets, options).run();
+}
+
+const Band* ReportLayout::childOf(const Band& band) const {
+    if (band.childName.isEmpty()) return nullptr;
+    for (const Band* b : bands_) {
+        if (b->kind == BandKind::Child && b->name.compare(band.childName, Qt::CaseInsensitive) == 0)
+            return b;
+    }
+    return nullptr;
+}
+
+double ReportLayout::available() const { return bottom_ - y_; }
+
+void ReportLayout::layOutPage(const ReportPage& page) {
+    page_ = &page;
+    bands_.clear();
+    for (const Band& b : page.bands) bands_ << &b;
+    // Bands print in the order they are drawn on the design page.
+    std::stable_sort(bands_.begin(), bands_.end(),
+                     [](const Band* a, const Band* b) { return a->top < b->top; });
+    left_ = page.leftMargin * kPxPerMm;
+    firstPage_ = true;
+    currentHeader_ = nullptr;
+    currentRow_.clear();
+    line_ = 0;
+
+    double footerHeight = 0;
+    for (const Band* b : bands_) {
+        if (b->kind == BandKind::PageFooter && b->visible) footerHeight += b->height;
+    }
+    bottom_ = (page.paperHeight - page.bottomMargin) * kPxPerMm - footerHeight;
+    startPage(page);
+
+    // Headers and footers belong to the master data band right after / before them.
+    QList<const Band*> flow;
+    for (const Band* b : bands_) {
+        if (b->kind == BandKind::Header || b->kind == BandKind::MasterData ||
+            b->kind == BandKind::Footer)
+            flow << b;
+    }
+    for (int i = 0; i < flow.size(); ++i) {
+        const Band* b = flow[i];
+        if (b->kind == BandKind::MasterData) {
+            const Band* header =
+                i > 0 && flow[i - 1]->kind == BandKind::Header ? flow[i - 1] : nullptr;
+            const Band* footer = i + 1 < flow.size() && flow[i + 1]->kind == BandKind::Footer
+                                     ? flow[i + 1]
+                                     : nullptr;
+            const Dataset* ds = FindDataset(datasets_, b->dataSetName);
+            const int rows = ds ? int(ds->rows.size()) : 0;
+            if (header) placeWithChildren(*header);
+            if (header && header->reprintOnNewPage) currentHeader_ = header;
+            const int fixed = b->fixedRows;
+            const Band* child = childOf(*b);
+            for (int r = 0; r < rows; ++r) {
+                currentRow_[ds->name.toLower()] = r;
+                line_ = r + 1;
+                if (fixed > 0 && r > 0 && r % fixed == 0 && y_ > contentTop_ + kEpsilon) {
+                    finishPage();
+                    startPage(page);
+                }
+                if (!b->visible) continue;
+                placeBand(*b);
+                if (fixed == 0) {
+                    for (const Band* c = child; c; c = childOf(*c)) {
+                        if (c->visible) placeBand(*c);
+                        if (c == b) break;
+                    }
+                }
+            }
+            if (fixed > 0 && child) {
+                // The child is the empty table row that completes the page.
+                line_ = 0;
+                const int fill = rows == 0 ? fixed : (fixed - rows % fixed) % fixed;
+                for (int k = 0; k < fill; ++k) placeBand(*child);
+            }
+            currentHeader_ = nullptr;
+            line_ = 0;
+            if (footer) placeWithChildren(*footer);
+        } else {
+            const bool attached =
+                (b->kind == BandKind::Header && i + 1 < flow.size() &&
+                 flow[i + 1]->kind == BandKind::MasterData) ||
+                (b->kind == BandKind::Footer && i > 0 && flow[i - 1]->kind == BandKind::MasterData);
+            if (!attached) placeWithChildren(*b);
+        }
+    }
+    for (const Band* b : bands_) {
+        if (b->kind == BandKind::ReportSummary) placeWithChildren(*b);
+    }
+    finishPage();
+}
+
+void ReportLayout::startPage(const ReportPage& page) {
+    PreparedPage prepared;
+    prepared.paperMm = QSizeF(page.paperWidth, page.paperHeight);
+    prepared.landscape = page.landscape;
+    result_.pages.append(prepared);
+    y_ = page.topMargin * kPxPerMm;
+    contentTop_ = y_;
+    if (firstPage_) {
+        for (const Band* b : bands_) {
+            if (b->kind == BandKind::ReportTitle && b->visible) {
+                placeBand(*b, false);
+                for (const Band* c = childOf(*b); c; c = childOf(*c)) {
+                    if (c->visible) placeBand(*c, false);
+                    if (c == b) break;
+                }
+            }
+        }
+    }
+    for (const Band* b : bands_) {
+        if (b->kind == BandKind::PageHeader && b->visible && (!firstPage_ || b->printOnFirstPage)) {
+            placeBand(*b, false);
+        }
+    }
+    if (currentHeader_) placeBand(*currentHeader_, false);
+    firstPage_ = false;
+    contentTop_ = y_;
+}
+
+void ReportLayout::finishPage() {
+    double y = bottom_;
+    for (const Band* b : bands_) {
+        if (b->kind != BandKind::PageFooter || !b->visible) continue;
+        double h = 0;
+        QList<PageItem> items = buildItems(*b, left_, y, &h);
+        result_.pages.last().items.append(items);
+        y += b->height;
+    }
+}
+
+void ReportLayout::placeWithChildren(const Band& band) {
+    if (!band.visible) return;
+    placeBand(band);
+    for (const Band* c = childOf(band); c; c = childOf(*c)) {
+        if (c->visible) placeBand(*c);
+        if (c == &band) break;
+    }
+}
+
+bool ReportLayout::placeBand(const Band& band, bool allowBreak) {
+    if (allowBreak && band.startNewPage && y_ > contentTop_ + kEpsilon) {
+        finishPage();
+        startPage(*page_);
+    }
+    double height = 0;
+    QList<PageItem> items = buildItems(band, left_, y_, &height);
+    if (allowBreak && height > available() + kEpsilon && y_ > contentTop_ + kEpsilon) {
+        finishPage();
+        startPage(*page_);
+        items = buildItems(band, left_, y_, &height);
+    }
+    result_.pages.last().items.append(items);
+    y_ += height;
+    return true;
+}
+
+QList<PageItem> ReportLayout::buildItems(const Band& band, double x0, double y0,
+                                         double* height) const {
+    QList<PageItem> items;
+    double h = band.height;
+    const auto resolver = [this](const QString& e) { return resolve(e); };
+    for (const ReportObject& o : band.objects) {
+        if (!o.visible) continue;
+        PageItem it;
+        it.name = o.name;
+        it.rect = QRectF(x0 + o.left, y0 + o.top, o.width, o.height);
+        it.frame = o.frame;
+        it.fill = o.fill;
+        switch (o.kind) {
+            case ObjectKind::Memo: {
+                it.kind = PageItem::Text;
+                QString text = o.text;
+                if (text.isEmpty() && !o.dataField.isEmpty()) {
+                    text = QStringLiteral("[%1.\"%2\"]").arg(o.dataSetName, o.dataField);
+                }
+                it.text = ExpandText(text, resolver, o.formatKind, o.formatStr);
+                it.font = o.font;
+                it.hAlign = o.hAlign;
+                it.vAlign = o.vAlign;
+                it.wordWrap = o.wordWrap;
+                it.rotation = ((o.rotation % 360) + 360) % 360;
+                it.gapX = o.gapX;
+                it.gapY = o.gapY;
+                if (band.stretched && o.stretch != StretchMode::None && it.rotation == 0) {
+                    const double needed =
+                        TextHeight(it.text, MakeFont(o.font), o.width - 2 * o.gapX, o.wordWrap) +
+                        2 * o.gapY;
+                    if (needed > it.rect.height()) it.rect.setHeight(needed);
+                    h = qMax(h, o.top + it.rect.height());
+                }
+                break;
+            }
+            case ObjectKind::Picture:
+                it.kind = PageItem::Picture;
+                it.image = options_.pictures.contains(o.name) ? options_.pictures.value(o.name)
+                                                              : o.picture;
+                it.keepAspectRatio = o.keepAspectRatio;
+                it.center = o.center;
+                break;
+            case ObjectKind::Line:
+                it.kind = PageItem::Line;
+                it.line =
+                    o.diagonal || (o.width != 0 && o.height != 0)
+                        ? QLineF(it.rect.topLeft(), it.rect.bottomRight())
+                        : QLineF(it.rect.topLeft(), it.rect.topLeft() + QPointF(o.width, o.height));
+                break;
+            case ObjectKind::Shape:
+                it.kind = PageItem::Shape;
+                it.shape = o.shape;
+                break;
+        }
+        items.append(it);
+    }
+    if (band.stretched) {
+        // Cells of a table row share the height of the tallest one.
+        int k = 0;
+        for (const ReportObject& o : band.objects) {
+            if (!o.visible) continue;
+            if (o.kind == ObjectKind::Memo && o.stretch == StretchMode::MaxHeight) {
+                items[k].rect.setBottom(y0 + h);
+            }
+            ++k;
+        }
+    }
+    *height = h;
+    return items;
+}
+
+QVariant ReportLayout::resolve(const QString& expression) const {
+    const QString e = expression.trimmed();
+    if (e.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0)
+        return int(result_.pages.size());
+    if (e.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0) return kTotalPagesMark;
+    if (e.compare(QLatin1String("Line#"), Qt::CaseInsensitive) == 0) return line_;
+    if (e.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0) return options_.now.date();
+    if (e.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0) {
+        return options_.now.time().toString(QStringLiteral("hh:mm:ss"));
+    }
+    QString dsName, field;
+    if (!ParseFieldReference(e, &dsName, &field)) return {};
+    const Dataset* ds = FindDataset(datasets_, dsName);
+    if (!ds) return {};
+    const int column = ds->fieldIndex(field);
+    const int row = currentRow_.value(ds->name.toLower(), 0);
+    if (column < 0 || row >= ds->rows.size()) return {};
+    const QVariantList& values = ds->rows[row];
+    return column < values.size() ? values[column] : QVariant();
+}
+
+}  // namespace report

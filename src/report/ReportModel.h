@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+// A report template as read from an .fr3 file. Positions and sizes are pixels at 96 dpi,
+// paper sizes and margins millimetres. Every element keeps the attributes it was read with
+// (in their order) and any child element the engine does not know, so that a template read
+// and written back keeps what other tools put there.
+namespace report {
+
+inline constexpr double kPxPerMm = 96.0 / 25.4;
+
+struct XmlAttr {
+    QString name;
+    QString value;
+};
+
+// An element the engine does not interpret, kept verbatim.
+struct XmlElement {
+    QString tag;
+    QList<XmlAttr> attrs;
+    QList<XmlElement> children;
+    QString text;
+};
+
+enum class HAlign { Left, Center, Right, Block };
+enum class VAlign { Top, Center, Bottom };
+enum class StretchMode { None, ActualHeight, MaxHeight };
+enum class ObjectKind { Memo, Picture, Line, Shape };
+enum class ShapeKind { Rectangle, RoundRectangle, Ellipse };
+
+// Frame sides, as in the file's Frame.Typ bit set.
+enum FrameSide { FrameLeft = 1, FrameRight = 2, FrameTop = 4, FrameBottom = 8 };
+
+struct FontSpec {
+    QString name = QStringLiteral("Arial");
+    int height = -13;  // negative: character height in pixels
+    int style = 0;     // 1 bold, 2 italic, 4 underline, 8 strike-out
+    QColor color = Qt::black;
+};
+
+struct FrameSpec {
+    int typ = 0;
+    double width = 1;
+    QColor color = Qt::black;
+};
+
+struct ReportObject {
+    ObjectKind kind = ObjectKind::Memo;
+    QString tag;
+    QString name;
+    double left = 0, top = 0, width = 0, height = 0;
+    bool visible = true;
+    FrameSpec frame;
+    QColor fill;  // invalid: transparent
+
+    // Memo
+    QString text;
+    FontSpec font;
+    HAlign hAlign = HAlign::Left;
+    VAlign vAlign = VAlign::Top;
+    bool wordWrap = true;
+    int rotation = 0;    // degrees, counter-clockwise
+    QString formatKind;  // fkText, fkNumeric, fkDateTime
+    QString formatStr;
+    StretchMode stretch = StretchMode::None;
+    double gapX = 2, gapY = 1;
+    QString dataSetName, dataField;
+
+    // Picture
+    QImage picture;
+    bool keepAspectRatio = true;
+    bool center = true;
+
+    // Line
+    bool diagonal = false;
+
+    // Shape
+    ShapeKind shape = ShapeKind::Rectangle;
+
+    QList<XmlAttr> attrs;
+    QList<XmlElement> extraChildren;
+};
+
+enum class BandKind {
+    ReportTitle,
+    PageHeader,
+    Header,
+    MasterData,
+    Child,
+    Footer,
+    PageFooter,
+    ReportSummary
+};
+
+struct Band {
+    BandKind kind = BandKind::MasterData;
+    QString tag;
+    QString name;
+    double top = 0, height = 0;
+    bool stretched = false;
+    bool startNewPage = false;
+    bool visible = true;
+    bool reprintOnNewPage = false;
+    bool printOnFirstPage = true;
+    QString dataSetName;
+    QString childName;
+    int fixedRows = 0;
+    QList<ReportObject> objects;
+
+    QList<XmlAttr> attrs;
+    QList<XmlElement> extraChildren;
+};
+
+struct ReportPage {
+    QString name;
+    double paperWidth = 210, paperHeight = 297;
+    double leftMargin = 10, rightMargin = 10, topMargin = 10, bottomMargin = 10;
+    bool landscape = false;
+    QList<Band> bands;
+
+    QList<XmlAttr> attrs;
+    QList<XmlElement> extraChildren;
+};
+
+struct Template {
+    QList<XmlAttr> attrs;  // of the root element, including a script the engine never runs
+    QList<ReportPage> pages;
+    QList<XmlElement> extraChildren;
+
+    // The first object of that name on any page, or null.
+    ReportObject* findObject(const QString& name);
+    const Band* findBand(const QString& name) const;
+};
+
+// Attribute helpers shared by the reader and the writer.
+QString AttrValue(const QList<XmlAttr>& attrs, const QString& name, const QString& fallback = {});
+bool HasAttr(const QList<XmlAttr>& attrs, const QString& name);
+void SetAttr(QList<XmlAttr>& attrs, const QString& name, const QString& value);
+
+}  // namespace report

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include "data/Expected.h"
+#include "report/ReportDocument.h"
+
+class QPainter;
+class QPagedPaintDevice;
+
+// The one drawing of a prepared page, used for the preview, the printer, PDF files and
+// test images alike. The painter works in page pixels (96 dpi) from the paper's corner;
+// callers scale it to their device.
+namespace report {
+
+void RenderPage(QPainter& painter, const PreparedPage& page);
+
+// Draws every page on a paged device (PDF writer, printer) at its true size: each page's
+// paper size is set before it is drawn and nothing is scaled to fit.
+bool RenderToPagedDevice(QPagedPaintDevice& device, const PreparedReport& report);
+
+// Writes the report as PDF, through a temporary file so that a failure leaves nothing half
+// written. A report without pages is refused.
+data::Expected<bool> WritePdf(const PreparedReport& report, const QString& path,
+                              const QString& title = {});
+
+// One page as an image at `dpi`, on white.
+QImage RenderPageImage(const PreparedPage& page, double dpi = 96);
+
+}  // namespace report

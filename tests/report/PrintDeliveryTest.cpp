@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "ReportFixtures.h"
+#include "data/ADOHelper.h"
+#include "data/DataPaths.h"
+#include "delivery/MoneyText.h"
+#include "delivery/PrintDelivery.h"
+#include "report/ReportPresenter.h"
+#include "support/TestSupport.h"
+
+using delivery::PrintMode;
+
+namespace {
+
+const QStringList kShipped = {
+    QStringLiteral("三等分（固定行数）"), QStringLiteral("三等分（自适应行数）"),
+    QStringLiteral("二等分（固定行数）"), QStringLiteral("二等分（自适应行数）"),
+    QStringLiteral("A4纸张（固定行数）"), QStringLiteral("A4纸张（自适应行数）"),
+    QStringLiteral("三等分无明细"),
+};
+
+// Stores a note the way the editor does: header and lines with bound values.
+void InsertNote(const QString& no, int lines, double unitPrice = 12.5) {
+    const double total = lines * (lines + 1) / 2 * unitPrice;
+    ASSERT_TRUE(data::InsertRecord(
+        "INSERT INTO tb_DeliveryMain (DeliveryNO, DeliveryDate, CustomerName, CustomerRealName,"
+        " CustomerPhone, CustomerAddress, TotalMoney, TotalMoneyBig, Remark, CreateRealName)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {no, "2026-03-05 09:30:00", QStringLiteral("华南五金建材有限公司"), QStringLiteral("李四"),
+         "13800138000", QStringLiteral("广州市天河区中山大道1号"), total,
+         delivery::MoneyToCapital(total), QStringLiteral("货到付款"), QStringLiteral("王五")}));
+    for (int i = 1; i <= lines; ++i) {
+        ASSERT_TRUE(data::InsertRecord(
+            "INSERT INTO tb_DeliveryDetail (\"index\", DeliveryNO, Product, ProUnit, Price, Num,"
+            " SubTotal, Remark) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+            {i, no, QStringLiteral("螺栓M%1").arg(i), QStringLiteral("个"), unitPrice, i,
+             i * unitPrice, QString()}));
+    }
+}
+
+void WriteTemplateFile(const QString& name, const QByteArray& content) {
+    QFile f(data::TemplateDir() + "/" + name + ".fr3");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+QStringList TextsOf(const report::PreparedPage& page, const QString& name) {
+    QStringList out;
+    for (const report::PageItem& i : page.items) {
+        if (i.name == name) out << i.text;
+    }
+    return out;
+}
+
+const report::PageItem* Item(const report::PreparedPage& page, const QString& name) {
+    for (const report::PageItem& i : page.items) {
+        if (i.name == name) return &i;
+    }
+    return nullptr;
+}
+
+class RecordingPresenter : public report::ReportPresenter {
+public:
+    RecordingPresenter() { previous_ = report::SetPresenter(this); }
+    ~RecordingPresenter() override { report::SetPresenter(previous_); }
+    data::Expected<bool> preview(const report::PreparedReport& r, const QString& t) override {
+        calls << "preview:" + t;
+        last = r;
+        return true;
+    }
+    data::Expected<bool> print(const report::PreparedReport& r, const QString& t) override {
+        calls << "print:" + t;
+        last = r;
+        return true;
+    }
+    data::Expected<bool> exportPdf(const report::PreparedReport& r, const QString& t) override {
+        calls << "pdf:" + t;
+        last = r;
+        return true;
+    }
+    QStringList calls;
+    report::PreparedReport last;
+
+private:
+    report::ReportPresenter* previous_;
+};
+
+class PrintDeliveryTest : public testsupport::DataFolderTest {};
+
+}  // namespace
+
+TEST_F(PrintDeliveryTest, ProvisioningShipsTheSevenTemplatesAndTheChoiceIsKept) {
+    QStringList names = delivery::TemplateNames();
+    names.sort();
+    QStringList expected = kShipped;
+    expected.sort();
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(delivery::ReadTemplateIndex(), 0);
+    ASSERT_TRUE(delivery::WriteTemplateIndex(4));
+    EXPECT_EQ(delivery::ReadTemplateIndex(), 4);
+}
+
+// The reference layout with 15 rows per page, fed from the database.
+TEST_F(PrintDeliveryTest, FixedRowsPageCountsForStoredNotes) {
+    WriteTemplateFile("ref15", reporttest::ReferenceTemplateXml(15).toUtf8());
+    const struct {
+        int lines;
+        QList<int> linesPerPage, emptyPerPage;
+    } cases[] = {{3, {3}, {12}}, {15, {15}, {0}}, {16, {15, 1}, {0, 14}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const QString no = QStringLiteral("SH%1").arg(c.lines);
+        InsertNote(no, c.lines);
+        const auto r = delivery::PrepareDelivery(no, "ref15");
+        ASSERT_TRUE(r.ok()) << r.error().toStdString();
+        ASSERT_EQ(r.value().pages.size(), c.linesPerPage.size());
+        int line = 0;
+        for (int p = 0; p < c.linesPerPage.size(); ++p) {
+            const auto& page = r.value().pages[p];
+            QStringList expected;
+            for (int k = 0; k < c.linesPerPage[p]; ++k) expected << QString::number(++line);
+            EXPECT_EQ(TextsOf(page, "MemoIndex"), expected);
+            EXPECT_EQ(TextsOf(page, "MemoEmpty").size(), c.emptyPerPage[p]);
+            EXPECT_EQ(TextsOf(page, "MemoNO"), QStringList{"NO. " + no});
+        }
+    }
+    EXPECT_TRUE(failures.messages.isEmpty());
+}
+
+TEST_F(PrintDeliveryTest, LogoReachesPicLogoOnlyWhenItsFileExists) {
+    WriteTemplateFile("ref15", reporttest::ReferenceTemplateXml(15).toUtf8());
+    InsertNote("SH1", 1);
+    const QString logoPath = dir() + QStringLiteral("/标志.png");
+    QImage logo(150, 40, QImage::Format_RGB32);
+    logo.fill(QColor(200, 20, 20));
+    ASSERT_TRUE(logo.save(logoPath));
+    ASSERT_TRUE(data::UpdateRecord("UPDATE tb_PrintSetting SET Logo = ? WHERE ID = 1", {logoPath}));
+
+    auto r = delivery::PrepareDelivery("SH1", "ref15");
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    const report::PageItem* pic = Item(r.value().pages[0], "PicLogo");
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->image.size(), QSize(150, 40));
+
+    QFile::remove(logoPath);
+    r = delivery::PrepareDelivery("SH1", "ref15");
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    pic = Item(r.value().pages[0], "PicLogo");
+    ASSERT_NE(pic, nullptr);
+    EXPECT_TRUE(pic->image.isNull());
+    EXPECT_TRUE(failures.messages.isEmpty());
+}
+
+TEST_F(PrintDeliveryTest, FailuresAreReportedNotPrinted) {
+    InsertNote("SH1", 2);
+    WriteTemplateFile(QStringLiteral("坏模板"), "<TfrxReport><TfrxReportPage>");
+    WriteTemplateFile("empty", "<TfrxReport/>");
+    const struct {
+        QString no, templateName, expected;
+    } cases[] = {
+        {"NOPE", kShipped[0], QStringLiteral("送货单“NOPE”不存在")},
+        {"SH1", QStringLiteral("不存在的模板"), QStringLiteral("打印模板“不存在的模板”不存在")},
+        {"SH1", "", QStringLiteral("请选择打印模板")},
+        {"SH1", "../Template/" + kShipped[0], QStringLiteral("请选择打印模板")},
+        {"SH1", QStringLiteral("坏模板"), QStringLiteral("格式错误")},
+        {"SH1", "empty", QStringLiteral("没有页面")},
+        {"SH1' OR '1'='1", kShipped[0], QStringLiteral("不存在")},
+    };
+    RecordingPresenter presenter;
+    for (const auto& c : cases) {
+        const auto r = delivery::PrintDelivery(c.no, c.templateName, PrintMode::Print);
+        ASSERT_FALSE(r.ok()) << c.templateName.toStdString();
+        EXPECT_TRUE(r.error().contains(c.expected)) << r.error().toStdString();
+    }
+    EXPECT_TRUE(presenter.calls.isEmpty());
+}
+
+TEST_F(PrintDeliveryTest, ModesReachThePresenterWithTheRequestedNote) {
+    InsertNote("SH-A", 2);
+    InsertNote("SH-B", 5);
+    RecordingPresenter presenter;
+    const QString t = kShipped[3];
+    ASSERT_TRUE(delivery::PrintDelivery("SH-A", t, PrintMode::Preview).ok());
+    EXPECT_EQ(TextsOf(presenter.last.pages[0], "MemoNO"), QStringList{"NO. SH-A"});
+    ASSERT_TRUE(delivery::PrintDelivery("SH-B", t, PrintMode::Print).ok());
+    EXPECT_EQ(TextsOf(presenter.last.pages[0], "MemoNO"), QStringList{"NO. SH-B"});
+    EXPECT_EQ(TextsOf(presenter.last.pages[0], "MemoDetailindex"),
+              (QStringList{"1", "2", "3", "4", "5"}));
+    ASSERT_TRUE(delivery::PrintDelivery("SH-A", t, PrintMode::Pdf).ok());
+    EXPECT_EQ(presenter.calls, (QStringList{QStringLiteral("preview:送货单 SH-A"),
+                                            QStringLiteral("print:送货单 SH-B"),
+                                            QStringLiteral("pdf:送货单 SH-A")}));
+}
+
+// What a person copies out of the PDF is what was stored, capitals included.
+TEST_F(PrintDeliveryTest, PdfTextHoldsTheNoteFields) {
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    InsertNote("SH20260305001", 3, 1234.5 / 6);  // total 1234.50
+    const QString capitals = delivery::MoneyToCapital(1234.5);
+    ASSERT_TRUE(capitals.contains(QStringLiteral("伍角"))) << capitals.toStdString();
+    for (const QString& t : kShipped) {
+        SCOPED_TRACE(t.toStdString());
+        const QString out = dir() + "/note.pdf";
+        ASSERT_EQ(delivery::RunExportPdfCommand({}, "SH20260305001", t, out), 0);
+        QProcess p;
+        p.start(pdftotext, {"-layout", out, "-"});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        for (const QString& expected :
+             {QStringLiteral("某某商贸有限公司"), QStringLiteral("SH20260305001"),
+              QStringLiteral("华南五金建材有限公司"), QStringLiteral("李四"),
+              QStringLiteral("13800138000"), QStringLiteral("广州市天河区中山大道1号"),
+              QStringLiteral("2026年03月05日"), QStringLiteral("王五"), capitals,
+              QStringLiteral("1,234.50"), QStringLiteral("客户单位及经手人（盖章）")}) {
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n"
+                                                 << text.toStdString();
+        }
+        if (!t.contains(QStringLiteral("无明细"))) {
+            EXPECT_TRUE(text.contains(QStringLiteral("螺栓M3")));
+            EXPECT_TRUE(text.contains(QStringLiteral("617.25")));  // 3 x 205.75
+        }
+    }
+}
+
+TEST_F(PrintDeliveryTest, ExportCommandExitCodes) {
+    InsertNote("SH1", 2);
+    const QString out = dir() + "/x.pdf";
+    EXPECT_EQ(delivery::RunExportPdfCommand({}, "SH1", kShipped[0], out), 0);
+    EXPECT_TRUE(QFileInfo(out).size() > 1000);
+    QFile::remove(out);
+    EXPECT_NE(delivery::RunExportPdfCommand({}, "NOPE", kShipped[0], out), 0);
+    EXPECT_NE(delivery::RunExportPdfCommand({}, "SH1", QStringLiteral("不存在"), out), 0);
+    EXPECT_NE(delivery::RunExportPdfCommand({}, "SH1", kShipped[0], dir() + "/no/dir/x.pdf"), 0);
+    EXPECT_NE(delivery::RunExportPdfCommand({}, "SH1", kShipped[0], ""), 0);
+    EXPECT_NE(delivery::RunExportPdfCommand("bad data folder", "SH1", kShipped[0], out), 0);
+    EXPECT_FALSE(QFileInfo::exists(out));
+}

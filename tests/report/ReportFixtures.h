@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include "report/Dataset.h"
+
+namespace reporttest {
+
+// A template built like the delivery note reference: page header with the table header,
+// a master data band over frxDsDetail (cells "MemoIndex", "MemoProduct"), its empty child
+// row ("MemoEmpty"), and a footer with the total ("MemoTotal"). With fixedRows > 0 the
+// master data band carries FixedRows. Page 150 x 190 mm, margins 10 mm.
+QString ReferenceTemplateXml(int fixedRows);
+
+// frxDsDetail with `lines` rows: index 1.., Product "P<i>", SubTotal i * 10.
+report::Dataset DetailRows(int lines);
+
+}  // namespace reporttest

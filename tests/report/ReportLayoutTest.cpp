@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "ReportFixtures.h"
+#include "report/Fr3File.h"
+#include "report/ReportLayout.h"
+
+using namespace report;
+
+namespace {
+
+Template parse(const QString& xml) {
+    const auto tpl = ParseTemplate(xml.toUtf8(), "fixture.fr3");
+    EXPECT_TRUE(tpl.ok()) << tpl.error().toStdString();
+    return tpl.ok() ? tpl.value() : Template{};
+}
+
+Dataset mainRow() {
+    return Dataset{"frxDsMain", {"DeliveryNO", "TotalMoney"}, {{QStringLiteral("SH001"), 1234.5}}};
+}
+
+QList<const PageItem*> named(const PreparedPage& page, const QString& name) {
+    QList<const PageItem*> found;
+    for (const PageItem& i : page.items) {
+        if (i.name == name) found << &i;
+    }
+    return found;
+}
+
+QStringList texts(const QList<const PageItem*>& items) {
+    QStringList out;
+    for (const PageItem* i : items) out << i->text;
+    return out;
+}
+
+QStringList numbers(int from, int to) {
+    QStringList out;
+    for (int i = from; i <= to; ++i) out << QString::number(i);
+    return out;
+}
+
+}  // namespace
+
+// Every page's table holds exactly N rows: the lines of that page, then empty rows.
+TEST(ReportLayoutTest, FixedRowsFillEveryPageToTheRowCount) {
+    const Template tpl = parse(reporttest::ReferenceTemplateXml(15));
+    struct Case {
+        int lines;
+        QList<QStringList> rowsPerPage;
+        QList<int> emptyPerPage;
+    } cases[] = {
+        {3, {numbers(1, 3)}, {12}},
+        {15, {numbers(1, 15)}, {0}},
+        {16, {numbers(1, 15), numbers(16, 16)}, {0, 14}},
+        {31, {numbers(1, 15), numbers(16, 30), numbers(31, 31)}, {0, 0, 14}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const PreparedReport r = PrepareReport(tpl, {mainRow(), reporttest::DetailRows(c.lines)});
+        ASSERT_EQ(r.pages.size(), c.rowsPerPage.size());
+        for (int p = 0; p < r.pages.size(); ++p) {
+            const PreparedPage& page = r.pages[p];
+            EXPECT_EQ(texts(named(page, "MemoIndex")), c.rowsPerPage[p]);
+            EXPECT_EQ(named(page, "MemoEmpty").size(), c.emptyPerPage[p]);
+            EXPECT_EQ(named(page, "MemoNO").size(), 1);  // page header on every page
+            // Lines and empty rows form one table directly under the header.
+            QList<const PageItem*> rows = named(page, "MemoIndex") + named(page, "MemoEmpty");
+            std::sort(rows.begin(), rows.end(),
+                      [](auto a, auto b) { return a->rect.top() < b->rect.top(); });
+            const double top = 10 * kPxPerMm + 60;
+            for (int k = 0; k < rows.size(); ++k)
+                EXPECT_NEAR(rows[k]->rect.top(), top + 20 * k, 0.01);
+        }
+        // The footer follows the table once, on the last page.
+        EXPECT_EQ(named(r.pages.last(), "MemoTotal").size(), 1);
+        EXPECT_EQ(texts(named(r.pages.last(), "MemoTotal")), QStringList{"￥1,234.50"});
+        for (int p = 0; p + 1 < r.pages.size(); ++p)
+            EXPECT_TRUE(named(r.pages[p], "MemoTotal").isEmpty());
+    }
+}
+
+TEST(ReportLayoutTest, WithoutFixedRowsTheChildRowIsPrintedAfterEachLineAndPagesBreakWhenFull) {
+    // Without FixedRows the child band is a plain child: it follows each line.
+    const Template tpl = parse(reporttest::ReferenceTemplateXml(0).replace(
+        "DataSetName=\"frxDsDetail\"", "DataSetName=\"frxDsDetail\" Child=\"Child1\""));
+    // Usable height 170 mm = 642.5 px: header 60, then 14 line+child pairs of 40 px and the
+    // 15th line fit; that line's child row no longer does and opens page 2.
+    const PreparedReport r = PrepareReport(tpl, {mainRow(), reporttest::DetailRows(20)});
+    ASSERT_EQ(r.pages.size(), 2);
+    EXPECT_EQ(texts(named(r.pages[0], "MemoIndex")), numbers(1, 15));
+    EXPECT_EQ(named(r.pages[0], "MemoEmpty").size(), 14);
+    EXPECT_EQ(texts(named(r.pages[1], "MemoIndex")), numbers(16, 20));
+    EXPECT_EQ(named(r.pages[1], "MemoEmpty").size(), 6);
+    EXPECT_LT(named(r.pages[1], "MemoEmpty")[0]->rect.top(),
+              named(r.pages[1], "MemoIndex")[0]->rect.top());
+    for (const PreparedPage& page : r.pages) {
+        for (const PageItem& i : page.items) {
+            EXPECT_LE(i.rect.bottom(), (190 - 10) * kPxPerMm + 0.01) << i.name.toStdString();
+        }
+    }
+}
+
+TEST(ReportLayoutTest, TitleFirstHeadersAndFootersOnEveryPageSummaryLast) {
+    const Template tpl = parse(R"(<TfrxReport>
+  <TfrxReportPage PaperWidth="100" PaperHeight="100" LeftMargin="5" RightMargin="5" TopMargin="5" BottomMargin="5">
+    <TfrxReportSummary Name="Sum" Top="300" Height="30"><TfrxMemoView Name="S" Width="100" Height="30" Text="end"/></TfrxReportSummary>
+    <TfrxReportTitle Name="T" Top="0" Height="40"><TfrxMemoView Name="Title" Width="100" Height="40" Text="title"/></TfrxReportTitle>
+    <TfrxPageHeader Name="H" Top="50" Height="20"><TfrxMemoView Name="Head" Width="100" Height="20" Text="[Page#]/[TotalPages#]"/></TfrxPageHeader>
+    <TfrxMasterData Name="M" Top="100" Height="50" DataSetName="frxDsDetail"><TfrxMemoView Name="Row" Width="100" Height="50" Text="[Line#]:[frxDsDetail.&quot;Product&quot;]"/></TfrxMasterData>
+    <TfrxPageFooter Name="F" Top="200" Height="15"><TfrxMemoView Name="Foot" Width="100" Height="15" Text="f"/></TfrxPageFooter>
+  </TfrxReportPage>
+</TfrxReport>)");
+    // 90 mm = 340 px usable, less 15 for the footer. Page 1: title 40 + header 20, five rows
+    // (250) = 310; page 2: header 20 + three rows + summary 30.
+    const PreparedReport r = PrepareReport(tpl, {reporttest::DetailRows(8)});
+    ASSERT_EQ(r.pages.size(), 2);
+    EXPECT_EQ(named(r.pages[0], "Title").size(), 1);
+    EXPECT_TRUE(named(r.pages[1], "Title").isEmpty());
+    EXPECT_LT(named(r.pages[0], "Title")[0]->rect.top(), named(r.pages[0], "Head")[0]->rect.top());
+    EXPECT_EQ(texts(named(r.pages[0], "Head")), QStringList{"1/2"});
+    EXPECT_EQ(texts(named(r.pages[1], "Head")), QStringList{"2/2"});
+    EXPECT_EQ(texts(named(r.pages[0], "Row")),
+              (QStringList{"1:P1", "2:P2", "3:P3", "4:P4", "5:P5"}));
+    EXPECT_EQ(texts(named(r.pages[1], "Row")), (QStringList{"6:P6", "7:P7", "8:P8"}));
+    EXPECT_TRUE(named(r.pages[0], "S").isEmpty());
+    ASSERT_EQ(named(r.pages[1], "S").size(), 1);
+    EXPECT_NEAR(named(r.pages[1], "S")[0]->rect.top(), 5 * kPxPerMm + 20 + 150, 0.01);
+    for (const PreparedPage& page : r.pages) {
+        ASSERT_EQ(named(page, "Foot").size(), 1);
+        EXPECT_NEAR(named(page, "Foot")[0]->rect.bottom(), 95 * kPxPerMm, 0.01);
+    }
+}
+
+TEST(ReportLayoutTest, StretchedBandGrowsWithItsTextAndTheRowSharesHeight) {
+    const Template tpl = parse(R"(<TfrxReport>
+  <TfrxReportPage PaperWidth="100" PaperHeight="200" LeftMargin="0" RightMargin="0" TopMargin="0" BottomMargin="0">
+    <TfrxMasterData Name="M" Height="20" DataSetName="frxDsDetail" Stretched="True">
+      <TfrxMemoView Name="Name" Width="60" Height="20" StretchMode="smMaxHeight" Font.Name="Droid Sans Fallback" Font.Height="-12" Text="[frxDsDetail.&quot;Product&quot;]"/>
+      <TfrxMemoView Name="Amount" Left="60" Width="40" Height="20" StretchMode="smMaxHeight" Text="x"/>
+      <TfrxMemoView Name="Fixed" Left="100" Width="40" Height="20" Text="y"/>
+    </TfrxMasterData>
+  </TfrxReportPage>
+</TfrxReport>)");
+    Dataset d{"frxDsDetail",
+              {"Product"},
+              {{QStringLiteral("短")}, {QString(40, QChar(0x957F))}, {QStringLiteral("短")}}};
+    const PreparedReport r = PrepareReport(tpl, {d});
+    ASSERT_EQ(r.pages.size(), 1);
+    const auto names = named(r.pages[0], "Name");
+    const auto amounts = named(r.pages[0], "Amount");
+    ASSERT_EQ(names.size(), 3);
+    EXPECT_DOUBLE_EQ(names[0]->rect.height(), 20);
+    const double tall = names[1]->rect.height();
+    EXPECT_GT(tall, 60);  // forty characters of 12 px in a 56 px column take many lines
+    EXPECT_DOUBLE_EQ(amounts[1]->rect.height(), tall);
+    EXPECT_DOUBLE_EQ(named(r.pages[0], "Fixed")[1]->rect.height(), 20);
+    EXPECT_DOUBLE_EQ(names[2]->rect.top(), names[1]->rect.bottom());
+}
+
+TEST(ReportLayoutTest, StartNewPageInvisibleBandsAndNamedPictures) {
+    const Template tpl = parse(R"(<TfrxReport>
+  <TfrxReportPage PaperWidth="100" PaperHeight="100">
+    <TfrxReportTitle Name="T" Height="20"><TfrxPictureView Name="PicLogo" Width="50" Height="20"/></TfrxReportTitle>
+    <TfrxMasterData Name="M" Top="50" Height="20" DataSetName="frxDsDetail" StartNewPage="True"><TfrxMemoView Name="Row" Width="50" Height="20" Text="[Line#]"/></TfrxMasterData>
+    <TfrxReportSummary Name="S" Top="90" Height="20" Visible="False"><TfrxMemoView Name="Hidden" Width="50" Height="20" Text="x"/></TfrxReportSummary>
+  </TfrxReportPage>
+</TfrxReport>)");
+    QImage logo(30, 10, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    LayoutOptions options;
+    options.pictures.insert("PicLogo", logo);
+    const PreparedReport r = PrepareReport(tpl, {reporttest::DetailRows(2)}, options);
+    // The first row follows the title (the page has nothing else yet); the second starts
+    // a page of its own.
+    ASSERT_EQ(r.pages.size(), 2);
+    EXPECT_EQ(texts(named(r.pages[0], "Row")), QStringList{"1"});
+    EXPECT_EQ(texts(named(r.pages[1], "Row")), QStringList{"2"});
+    EXPECT_TRUE(named(r.pages[1], "Hidden").isEmpty());
+    ASSERT_EQ(named(r.pages[0], "PicLogo").size(), 1);
+    EXPECT_EQ(named(r.pages[0], "PicLogo")[0]->image, logo);
+}
