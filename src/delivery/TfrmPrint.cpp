@@ -25,15 +25,16 @@
 
 #include "app/MessageBoxes.h"
 #include "app/Session.h"
+#include "app/WidgetBinders.h"
 #include "data/Clock.h"
 #include "data/DataPaths.h"
 #include "data/IniHelper.h"
-#include "data/SearchFileHelper.h"
 #include "delivery/DeliveryListModel.h"
 #include "delivery/DeliveryNumbering.h"
 #include "delivery/MoneyText.h"
 #include "delivery/TfrmDeliveryNO.h"
 #include "masterdata/CustomerStore.h"
+#include "masterdata/MasterDataBinders.h"
 #include "masterdata/NameTableStore.h"
 #include "masterdata/ProductStore.h"
 
@@ -558,16 +559,12 @@ void TfrmPrint::FormShow() {
 void TfrmPrint::SetDeliveryNO(const QString& number) { edtDeliveryNO->setText(number); }
 
 void TfrmPrint::loadRemarkNames() {
-    cbRemarkMain->clear();
-    cbRemarkMain->addItems(masterdata::NameValues(masterdata::kRemarkTable));
-    cbRemarkMain->setCurrentIndex(-1);
-    cbRemarkMain->clearEditText();
+    masterdata::BindNameCombo(masterdata::kRemarkTable, cbRemarkMain);
 }
 
 void TfrmPrint::LoadCustomerNames() {
     customerSync_ = true;
-    cbCustomerName->clear();
-    cbCustomerName->addItems(masterdata::CustomerNames());
+    masterdata::BindCustomerCombo(cbCustomerName);
     cbCustomerName->setCurrentIndex(-1);
     cbCustomerName->clearEditText();
     customerSync_ = false;
@@ -587,9 +584,8 @@ void TfrmPrint::cbCustomerNameChange(const QString& text) {
 }
 
 void TfrmPrint::BindTemplateCombo() {
-    cbTemplate->clear();
-    cbTemplate->addItems(data::ListFileNames(data::TemplateDir(), true, QStringLiteral(".fr3")));
-    if (cbTemplate->count() > 0) cbTemplate->setCurrentIndex(0);
+    if (app::ListFilesToComboBox(data::TemplateDir(), cbTemplate, true, QStringLiteral(".fr3")) > 0)
+        cbTemplate->setCurrentIndex(0);
 }
 
 void TfrmPrint::cbTemplateChange() {
@@ -899,16 +895,6 @@ bool TfrmPrint::checkRights() {
     return false;
 }
 
-void TfrmPrint::cbRemarkMainSetText(const QString& text) {
-    const int index = cbRemarkMain->findText(text, Qt::MatchExactly);
-    if (index >= 0) {
-        cbRemarkMain->setCurrentIndex(index);
-    } else {
-        cbRemarkMain->setCurrentIndex(-1);
-        cbRemarkMain->setEditText(text);
-    }
-}
-
 void TfrmPrint::sgListDblClick() {
     if (!checkRights()) return;
     const ListRow* row = listModel->rowAt(sgList->currentIndex().row());
@@ -927,7 +913,7 @@ void TfrmPrint::sgListDblClick() {
     edtCustomerPhone->setText(note.customerPhone);
     edtCustomerAddress->setText(note.customerAddress);
     edtTotalMoney->setText(FormatFixed2(note.totalMoney));
-    cbRemarkMainSetText(note.remark);
+    app::SetComboBoxItemIndex(cbRemarkMain, note.remark);
 
     const QList<DetailRow> lines = DeliveryLines(note.deliveryNO);
     filling_ = true;

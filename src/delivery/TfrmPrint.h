@@ -133,7 +133,6 @@ private:
     void productEditorEdited(QWidget* editor, const QString& text);
     void numberEditorEdited(QWidget* editor, const QString& text);
     NoteInput collectNote() const;
-    void cbRemarkMainSetText(const QString& text);
 
     LineDelegate* delegate_;
     bool shown_ = false;
