@@ -10,6 +10,7 @@
 #include "masterdata/TfrmProduct.h"
 #include "masterdata/TfrmProductUnit.h"
 #include "masterdata/TfrmRemark.h"
+#include "printsetup/TfrmPrintSetting.h"
 
 // Forms register here: include the header and name the class in its line below.
 
@@ -31,7 +32,8 @@ struct Registration {
 // One line per form; to register a form replace its nullptr with make<TfrmXxx>.
 const Registration kForms[] = {
     {FormKind::Print, "打印送货单", &FormSlots::frmPrint, make<delivery::TfrmPrint>},
-    {FormKind::PrintSetting, "打印设置", &FormSlots::frmPrintSetting, nullptr},
+    {FormKind::PrintSetting, "打印设置", &FormSlots::frmPrintSetting,
+     make<printsetup::TfrmPrintSetting>},
     {FormKind::Customer, "客户信息", &FormSlots::frmCustomer, make<masterdata::TfrmCustomer>},
     {FormKind::Product, "产品信息", &FormSlots::frmProduct, make<masterdata::TfrmProduct>},
     {FormKind::ProductUnit, "产品单位", &FormSlots::frmProductUnit, make<masterdata::TfrmProductUnit>},
