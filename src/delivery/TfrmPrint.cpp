@@ -32,11 +32,14 @@
 #include "delivery/DeliveryListModel.h"
 #include "delivery/DeliveryNumbering.h"
 #include "delivery/MoneyText.h"
+#include "delivery/PrintDelivery.h"
 #include "delivery/TfrmDeliveryNO.h"
 #include "masterdata/CustomerStore.h"
 #include "masterdata/MasterDataBinders.h"
 #include "masterdata/NameTableStore.h"
 #include "masterdata/ProductStore.h"
+#include "report/PreviewWindow.h"
+#include "report/ReportPresenter.h"
 
 namespace delivery {
 namespace {
@@ -549,7 +552,7 @@ void TfrmPrint::FormShow() {
     int filter = data::ReadConfigInteger(kSection, "DeliveryListFilter", 0);
     if (filter < 0 || filter >= cbListFilter->count()) filter = 0;
     cbListFilter->setCurrentIndex(filter);
-    const int templateIndex = data::ReadConfigInteger(kSection, "DeliveryTemplateIndex", 0);
+    const int templateIndex = data::ReadConfigInteger(kSection, kDeliveryTemplateIndexKey, 0);
     cbTemplate->setCurrentIndex(templateIndex < cbTemplate->count() ? templateIndex : -1);
     loading_ = false;
     refreshListCaption();
@@ -589,7 +592,7 @@ void TfrmPrint::BindTemplateCombo() {
 }
 
 void TfrmPrint::cbTemplateChange() {
-    data::WriteConfigInteger(kSection, "DeliveryTemplateIndex", cbTemplate->currentIndex());
+    data::WriteConfigInteger(kSection, kDeliveryTemplateIndexKey, cbTemplate->currentIndex());
 }
 
 // --- line grid ---
@@ -959,8 +962,16 @@ void TfrmPrint::mniDeleteAllDeliveryClick() {
 }
 
 void TfrmPrint::PrintDelivery(bool preview) {
-    Q_UNUSED(preview);
-    app::ShowInfo(QStringLiteral("打印和预览功能暂未提供，请稍后再试。"));
+    const ListRow* row = listModel->rowAt(sgList->currentIndex().row());
+    if (!row) {
+        app::ShowTip(QStringLiteral("请先在送货单列表中选中要打印的送货单。"));
+        return;
+    }
+    if (!report::Presenter()) report::InstallWidgetPresenter();
+    const data::Expected<bool> done =
+        delivery::PrintDelivery(row->deliveryNO, cbTemplate->currentText(),
+                                preview ? PrintMode::Preview : PrintMode::Print);
+    if (!done) app::ShowError(done.error());
 }
 
 }  // namespace delivery

@@ -25,6 +25,7 @@
 #include "masterdata/CustomerStore.h"
 #include "masterdata/NameTableStore.h"
 #include "masterdata/ProductStore.h"
+#include "report/ReportPresenter.h"
 #include "support/RecordingUi.h"
 #include "support/TestSupport.h"
 
@@ -423,6 +424,55 @@ TEST_F(TfrmPrintTest, ClickAndDoubleClickOnTheNumber) {
     QTest::mouseDClick(form->edtDeliveryNO, Qt::LeftButton);
     EXPECT_EQ(app::Slots().frmDeliveryNO.data(), numbering);  // one window, brought back
     delete numbering;
+}
+
+// Records which note went to preview or printer instead of opening a window.
+class NotePresenter : public report::ReportPresenter {
+public:
+    NotePresenter() { previous_ = report::SetPresenter(this); }
+    ~NotePresenter() override { report::SetPresenter(previous_); }
+    data::Expected<bool> preview(const report::PreparedReport&, const QString& t) override {
+        calls << "preview:" + t;
+        return true;
+    }
+    data::Expected<bool> print(const report::PreparedReport&, const QString& t) override {
+        calls << "print:" + t;
+        return true;
+    }
+    data::Expected<bool> exportPdf(const report::PreparedReport&, const QString& t) override {
+        calls << "pdf:" + t;
+        return true;
+    }
+    QStringList calls;
+
+private:
+    report::ReportPresenter* previous_;
+};
+
+TEST_F(TfrmPrintTest, EverybodyPrintsTheSelectedNoteWithTheChosenTemplate) {
+    NotePresenter presenter;
+    app::Session().CurrentPower.clear();
+    enterLine(0, "a", "1", "5");
+    form->btnAdd->click();
+    enterLine(0, "b", "1", "6");
+    form->btnAdd->click();
+    ASSERT_GT(form->cbTemplate->count(), 1);
+
+    form->btnPrintDelivery->click();  // nothing selected yet
+    ASSERT_NE(ui.last(), nullptr);
+    EXPECT_EQ(ui.last()->kind, app::MessageKind::Tip);
+    EXPECT_TRUE(presenter.calls.isEmpty());
+
+    form->cbTemplate->setCurrentIndex(1);
+    emit form->cbTemplate->activated(1);
+    EXPECT_EQ(config("DeliveryTemplateIndex"), "1");
+    selectListRow(1);
+    form->mniPreviewDelivery->trigger();
+    selectListRow(0);
+    form->btnPrintDelivery->click();
+    EXPECT_EQ(presenter.calls, QStringList({QStringLiteral("preview:送货单 A0000001"),
+                                            QStringLiteral("print:送货单 A0000002")}));
+    EXPECT_EQ(ui.messages.size(), 1) << ui.texts().join("|").toStdString();
 }
 
 class TfrmDeliveryNOTest : public testsupport::DataFolderTest {
