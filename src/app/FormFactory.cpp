@@ -17,16 +17,16 @@
 namespace app {
 namespace {
 
-template <typename Form> QWidget *make(QWidget *parent) {
-  return new Form(parent);
+template <typename Form>
+QWidget* make(QWidget* parent) {
+    return new Form(parent);
 }
 
 struct Registration {
-  FormKind kind;
-  const char *caption;
-  QPointer<QWidget> FormSlots::*slot;
-  QWidget *(*create)(
-      QWidget *parent); // nullptr: not built yet, a placeholder opens
+    FormKind kind;
+    const char* caption;
+    QPointer<QWidget> FormSlots::*slot;
+    QWidget* (*create)(QWidget* parent);  // nullptr: not built yet, a placeholder opens
 };
 
 // One line per form; to register a form replace its nullptr with make<TfrmXxx>.
@@ -42,72 +42,64 @@ const Registration kForms[] = {
     {FormKind::User, "登录用户", &FormSlots::frmUser, nullptr},
     {FormKind::Template, "打印模板", &FormSlots::frmTemplate, nullptr},
     {FormKind::Import, "批量导入", &FormSlots::frmImport, nullptr},
-    {FormKind::StatDelivery, "送货单统计", &FormSlots::frmStatDelivery,
-     nullptr},
+    {FormKind::StatDelivery, "送货单统计", &FormSlots::frmStatDelivery, nullptr},
     {FormKind::StatSale, "销量统计", &FormSlots::frmStatSale, nullptr},
 };
 
-const Registration &registration(FormKind kind) {
-  for (const Registration &r : kForms) {
-    if (r.kind == kind)
-      return r;
-  }
-  Q_UNREACHABLE();
+const Registration& registration(FormKind kind) {
+    for (const Registration& r : kForms) {
+        if (r.kind == kind) return r;
+    }
+    Q_UNREACHABLE();
 }
 
-const char *const kPlaceholderName = "placeholderForm";
+const char* const kPlaceholderName = "placeholderForm";
 
-QWidget *makePlaceholder(const QString &caption, QWidget *parent) {
-  auto *page = new QWidget(parent);
-  page->setObjectName(kPlaceholderName);
-  page->setWindowTitle(caption);
-  auto *layout = new QVBoxLayout(page);
-  auto *title = new QLabel(caption, page);
-  title->setObjectName("lblPlaceholderCaption");
-  title->setAlignment(Qt::AlignCenter);
-  QFont font = title->font();
-  font.setPointSizeF(font.pointSizeF() * 1.6);
-  font.setBold(true);
-  title->setFont(font);
-  auto *note = new QLabel(QStringLiteral("此功能尚未提供"), page);
-  note->setAlignment(Qt::AlignCenter);
-  layout->addStretch(1);
-  layout->addWidget(title);
-  layout->addWidget(note);
-  layout->addStretch(2);
-  return page;
+QWidget* makePlaceholder(const QString& caption, QWidget* parent) {
+    auto* page = new QWidget(parent);
+    page->setObjectName(kPlaceholderName);
+    page->setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(page);
+    auto* title = new QLabel(caption, page);
+    title->setObjectName("lblPlaceholderCaption");
+    title->setAlignment(Qt::AlignCenter);
+    QFont font = title->font();
+    font.setPointSizeF(font.pointSizeF() * 1.6);
+    font.setBold(true);
+    title->setFont(font);
+    auto* note = new QLabel(QStringLiteral("此功能尚未提供"), page);
+    note->setAlignment(Qt::AlignCenter);
+    layout->addStretch(1);
+    layout->addWidget(title);
+    layout->addWidget(note);
+    layout->addStretch(2);
+    return page;
 }
 
-} // namespace
+}  // namespace
 
-QString FormCaption(FormKind kind) {
-  return QString::fromUtf8(registration(kind).caption);
+QString FormCaption(FormKind kind) { return QString::fromUtf8(registration(kind).caption); }
+
+std::optional<FormKind> FormKindForCaption(const QString& caption) {
+    for (const Registration& r : kForms) {
+        if (caption == QString::fromUtf8(r.caption)) return r.kind;
+    }
+    return std::nullopt;
 }
 
-std::optional<FormKind> FormKindForCaption(const QString &caption) {
-  for (const Registration &r : kForms) {
-    if (caption == QString::fromUtf8(r.caption))
-      return r.kind;
-  }
-  return std::nullopt;
+QPointer<QWidget>& FormSlot(FormKind kind) { return Slots().*(registration(kind).slot); }
+
+QWidget* CreateForm(FormKind kind, QWidget* parent) {
+    const Registration& r = registration(kind);
+    QWidget* form = r.create ? r.create(parent) : makePlaceholder(FormCaption(kind), parent);
+    // Hidden until ShowFormInTab places it: a child created under a visible owner
+    // must not pop up on its own.
+    form->hide();
+    return form;
 }
 
-QPointer<QWidget> &FormSlot(FormKind kind) {
-  return Slots().*(registration(kind).slot);
+bool IsPlaceholderForm(const QWidget* form) {
+    return form && form->objectName() == QLatin1String(kPlaceholderName);
 }
 
-QWidget *CreateForm(FormKind kind, QWidget *parent) {
-  const Registration &r = registration(kind);
-  QWidget *form =
-      r.create ? r.create(parent) : makePlaceholder(FormCaption(kind), parent);
-  // Hidden until ShowFormInTab places it: a child created under a visible owner
-  // must not pop up on its own.
-  form->hide();
-  return form;
-}
-
-bool IsPlaceholderForm(const QWidget *form) {
-  return form && form->objectName() == QLatin1String(kPlaceholderName);
-}
-
-} // namespace app
+}  // namespace app

@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLabel>
 #include <QMessageBox>
 #include <cstdio>
 
 #include <QTextStream>
 
+#include "app/MainWindowStartup.h"
 #include "data/ADOHelper.h"
 #include "data/DataPaths.h"
 #include "delivery/PrintDelivery.h"
@@ -84,9 +84,7 @@ int RunTarnex(int argc, char* argv[]) {
         QMessageBox::critical(nullptr, QStringLiteral("错误"), provisioned.error());
         return 1;
     }
-    QLabel placeholder(QStringLiteral("Tarnex送货单打印软件 V5.0"));
-    placeholder.show();
-    return application.exec();
+    return RunMainWindow(application);
 }
 
 }  // namespace app

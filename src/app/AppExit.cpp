@@ -1,0 +1,29 @@
+#include "app/AppExit.h"
+
+#include <QCoreApplication>
+
+namespace app {
+namespace {
+
+std::function<void()>& handler() {
+    static std::function<void()> h;
+    return h;
+}
+
+}  // namespace
+
+void EndApplication() {
+    if (handler()) {
+        handler()();
+        return;
+    }
+    QCoreApplication::exit(0);
+}
+
+std::function<void()> SetEndApplicationHandler(std::function<void()> h) {
+    std::function<void()> old = std::move(handler());
+    handler() = std::move(h);
+    return old;
+}
+
+}  // namespace app

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+class QApplication;
+
+// The program's look: Fusion style, a light palette with one accent colour, the
+// system's CJK sans-serif font and the application style sheet.
+namespace app {
+
+inline constexpr const char* kAccentColour = "#2F6FDE";
+
+void ApplyLook(QApplication& application);
+
+// An icon of resources/icons by its base name ("refresh", "nav_customer", ...).
+// The selected state shows the same drawing in white, for use on the accent
+// background.
+QIcon LoadIcon(const QString& name);
+
+}  // namespace app

@@ -1,0 +1,321 @@
+#include "app/TfrmMain.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/Look.h"
+#include "app/MessageBoxes.h"
+#include "app/NavigationBar.h"
+#include "app/NavigationFrames.h"
+#include "app/Session.h"
+#include "data/Clock.h"
+#include "masterdata/Login.h"
+
+namespace app {
+namespace {
+
+TfrmMain*& mainFormSlot() {
+    static TfrmMain* form = nullptr;
+    return form;
+}
+
+const QString kDefaultPageCaption = QStringLiteral("默认");
+const char* const kPageCaption = "pageCaption";
+constexpr int kQuickButtonsTop = 64;
+
+QString iconNameFor(FormKind kind) {
+    switch (kind) {
+        case FormKind::Print:
+            return "nav_print_delivery";
+        case FormKind::PrintSetting:
+            return "nav_print_setting";
+        case FormKind::Customer:
+            return "nav_customer";
+        case FormKind::Product:
+            return "nav_product";
+        case FormKind::ProductUnit:
+            return "nav_unit";
+        case FormKind::Remark:
+            return "nav_remark";
+        case FormKind::DeliveryNO:
+            return "nav_delivery_no";
+        case FormKind::User:
+            return "nav_user";
+        case FormKind::Template:
+            return "nav_template";
+        case FormKind::Import:
+            return "nav_import";
+        case FormKind::StatDelivery:
+            return "nav_stat_delivery";
+        case FormKind::StatSale:
+            return "nav_stat_sale";
+    }
+    return {};
+}
+
+QString withLineFeeds(QString text) {
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+}  // namespace
+
+TfrmMain* MainForm() { return mainFormSlot(); }
+
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Tarnex送货单打印软件 V5.0"));
+    setWindowIcon(LoadIcon(QStringLiteral("app")));
+    resize(1200, 760);
+
+    // Navigation column.
+    sfrmbr1 = new NavigationBar;
+    sfrmbr1->setObjectName(QStringLiteral("navigationBar"));
+    sfrmbr1->addGroup(QStringLiteral("打印送货单"), "group_print",
+                      [this] { return new TframPrint(*this); });
+    sfrmbr1->addGroup(QStringLiteral("基础数据"), "group_base",
+                      [this] { return new TframBase(*this); });
+    sfrmbr1->addGroup(QStringLiteral("数  据  库"), "group_database",
+                      [this] { return new TframDatabase(*this); });
+    sfrmbr1->addGroup(QStringLiteral("数据统计"), "group_stat",
+                      [this] { return new TframStat(*this); });
+    auto* navigation = new QScrollArea;
+    navigation->setObjectName(QStringLiteral("navigationScroll"));
+    navigation->setWidget(sfrmbr1);
+    navigation->setWidgetResizable(true);
+    navigation->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    navigation->setMinimumWidth(190);
+
+    // Work area: the tab strip chooses, the page with the same caption follows.
+    chrmtbsMain = new QTabBar;
+    chrmtbsMain->setObjectName(QStringLiteral("chrmtbsMain"));
+    chrmtbsMain->setTabsClosable(true);
+    chrmtbsMain->setMovable(true);
+    chrmtbsMain->setExpanding(false);
+    chrmtbsMain->setDocumentMode(true);
+    chrmtbsMain->setUsesScrollButtons(true);
+    chrmtbsMain->setDrawBase(false);
+    chrmtbsMain->setIconSize(QSize(16, 16));
+    chrmtbsMain->setMinimumHeight(34);
+    connect(chrmtbsMain, &QTabBar::currentChanged, this, &TfrmMain::chrmtbsMainActiveTabChanging);
+    connect(chrmtbsMain, &QTabBar::tabCloseRequested, this,
+            &TfrmMain::chrmtbsMainButtonCloseTabClick);
+
+    pgcMain = new QStackedWidget;
+    pgcMain->setObjectName(QStringLiteral("workArea"));
+    pgcMain->addWidget(createDefaultPage());
+
+    auto* work = new QWidget;
+    auto* workLayout = new QVBoxLayout(work);
+    workLayout->setContentsMargins(0, 6, 0, 0);
+    workLayout->setSpacing(0);
+    auto* stripRow = new QHBoxLayout;
+    stripRow->setContentsMargins(6, 0, 6, 0);
+    stripRow->addWidget(chrmtbsMain);
+    stripRow->addStretch(1);
+    workLayout->addLayout(stripRow);
+    workLayout->addWidget(pgcMain, 1);
+
+    auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(navigation);
+    splitter->addWidget(work);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({210, 1000});
+    setCentralWidget(splitter);
+
+    // Status bar: clock, current user, an empty third panel.
+    stsbr1 = new QStatusBar;
+    stsbr1->setObjectName(QStringLiteral("stsbr1"));
+    stsbr1->setSizeGripEnabled(false);
+    for (QLabel*& panel : statusPanels_) {
+        panel = new QLabel;
+        panel->setAlignment(Qt::AlignCenter);
+        stsbr1->addWidget(panel, 1);
+    }
+    setStatusBar(stsbr1);
+
+    tmrTime = new QTimer(this);
+    tmrTime->setObjectName(QStringLiteral("tmrTime"));
+    tmrTime->setInterval(1000);
+    connect(tmrTime, &QTimer::timeout, this, &TfrmMain::tmrTimeTimer);
+    tmrTime->start();
+
+    FormCreate();
+    if (!mainFormSlot()) mainFormSlot() = this;
+}
+
+TfrmMain::~TfrmMain() {
+    if (mainFormSlot() == this) mainFormSlot() = nullptr;
+}
+
+void TfrmMain::FormCreate() {
+    Session() = CurrentUser{};
+    SetCurrentUserText(QStringLiteral("当前用户: 未登录"));
+}
+
+QWidget* TfrmMain::createDefaultPage() {
+    sTabSheet1 = new QWidget;
+    sTabSheet1->setObjectName(QStringLiteral("sTabSheet1"));
+    sTabSheet1->setProperty(kPageCaption, kDefaultPageCaption);
+
+    gbOftenUsed = new QGroupBox(sTabSheet1);
+    gbOftenUsed->setObjectName(QStringLiteral("gbOftenUsed"));
+    auto* buttons = new QHBoxLayout(gbOftenUsed);
+    buttons->setSpacing(18);
+    btnQuickStatDelivery = createQuickButton(QStringLiteral("btnQuickStatDelivery"),
+                                             FormKind::StatDelivery, "nav_stat_delivery");
+    btnQuickStatSale =
+        createQuickButton(QStringLiteral("btnQuickStatSale"), FormKind::StatSale, "nav_stat_sale");
+    btnQuickPrint =
+        createQuickButton(QStringLiteral("btnQuickPrint"), FormKind::Print, "nav_print_delivery");
+    buttons->addWidget(btnQuickStatDelivery);
+    buttons->addWidget(btnQuickStatSale);
+    buttons->addWidget(btnQuickPrint);
+    connect(btnQuickPrint, &QToolButton::clicked, this, &TfrmMain::btnQuickPrintClick);
+    connect(btnQuickStatSale, &QToolButton::clicked, this, &TfrmMain::btnQuickStatSaleClick);
+    connect(btnQuickStatDelivery, &QToolButton::clicked, this,
+            &TfrmMain::btnQuickStatDeliveryClick);
+    gbOftenUsed->adjustSize();
+    gbOftenUsed->move(0, kQuickButtonsTop);
+
+    lblTips = new QLabel(sTabSheet1);
+    lblTips->setObjectName(QStringLiteral("lblTips"));
+    lblTips->setTextFormat(Qt::PlainText);
+    lblTips->setText(withLineFeeds(RightsTipsText()));
+    lblTips->adjustSize();
+
+    sTabSheet1->installEventFilter(this);
+    return sTabSheet1;
+}
+
+QToolButton* TfrmMain::createQuickButton(const QString& name, FormKind kind,
+                                         const QString& iconName) {
+    auto* button = new QToolButton(gbOftenUsed);
+    button->setObjectName(name);
+    button->setText(FormCaption(kind));
+    button->setIcon(LoadIcon(iconName));
+    button->setIconSize(QSize(44, 44));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setFixedSize(150, 112);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == sTabSheet1 && event->type() == QEvent::Resize) sTabSheet1Resize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::sTabSheet1Resize() {
+    const int width = sTabSheet1->width();
+    gbOftenUsed->move((width - gbOftenUsed->width()) / 2, gbOftenUsed->y());
+    lblTips->move((width - lblTips->width()) / 2, gbOftenUsed->y() + gbOftenUsed->height() + 50);
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // After the window is up and the event loop runs, so the login window can end
+    // the program from its own modal loop.
+    if (!formShown_) QTimer::singleShot(0, this, &TfrmMain::FormShow);
+}
+
+void TfrmMain::FormShow() {
+    if (formShown_) return;
+    formShown_ = true;
+    const data::Expected<bool> direct = masterdata::GetDirectLogin();
+    if (!direct) {
+        // The start values stay: nobody is logged in.
+        ShowError(direct.error());
+        return;
+    }
+    if (!*direct && showLoginWindow) showLoginWindow();
+}
+
+void TfrmMain::tmrTimeTimer() {
+    statusPanels_[0]->setText(QStringLiteral("当前时间: ") +
+                              data::Now().toString(QStringLiteral("yyyy年MM月dd日 hh:mm:ss")));
+}
+
+void TfrmMain::SetCurrentUserText(const QString& text) { statusPanels_[1]->setText(text); }
+
+QString TfrmMain::statusText(int panel) const {
+    return panel >= 0 && panel < 3 ? statusPanels_[panel]->text() : QString();
+}
+
+QString TfrmMain::pageCaption(const QWidget* page) {
+    return page ? page->property(kPageCaption).toString() : QString();
+}
+
+QWidget* TfrmMain::currentPage() const { return pgcMain->currentWidget(); }
+
+void TfrmMain::chrmtbsMainActiveTabChanging(int index) {
+    const QString caption = chrmtbsMain->tabText(index);
+    for (int i = 0; i < pgcMain->count(); ++i) {
+        if (pageCaption(pgcMain->widget(i)) == caption) {
+            pgcMain->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+void TfrmMain::chrmtbsMainButtonCloseTabClick(int index) {
+    if (chrmtbsMain->count() == 1) pgcMain->setCurrentIndex(0);
+    // Only the tab goes; its page and form stay behind the active page.
+    chrmtbsMain->removeTab(index);
+}
+
+void TfrmMain::ShowFormInTab(FormKind kind, QWidget* instance) {
+    const QString caption = FormCaption(kind);
+
+    int tab = -1;
+    for (int i = 0; i < chrmtbsMain->count(); ++i) {
+        if (chrmtbsMain->tabText(i) == caption) {
+            tab = i;
+            break;
+        }
+    }
+    if (tab < 0) tab = chrmtbsMain->addTab(LoadIcon(iconNameFor(kind)), caption);
+    chrmtbsMain->setCurrentIndex(tab);
+
+    for (int i = 0; i < pgcMain->count(); ++i) {
+        if (pageCaption(pgcMain->widget(i)) == caption) {
+            pgcMain->setCurrentIndex(i);
+            return;
+        }
+    }
+
+    auto* page = new QWidget;
+    page->setProperty(kPageCaption, caption);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    pgcMain->addWidget(page);
+    pgcMain->setCurrentWidget(page);
+
+    QWidget* form = instance ? instance : CreateForm(kind, page);
+    // A child of the page without a frame of its own, filling it.
+    form->setParent(page, Qt::Widget);
+    layout->addWidget(form);
+    form->show();
+}
+
+void TfrmMain::btnQuickPrintClick() { ShowFormInTab(FormKind::Print, FormSlot(FormKind::Print)); }
+
+void TfrmMain::btnQuickStatSaleClick() {
+    ShowFormInTab(FormKind::StatSale, FormSlot(FormKind::StatSale));
+}
+
+void TfrmMain::btnQuickStatDeliveryClick() {
+    ShowFormInTab(FormKind::StatDelivery, FormSlot(FormKind::StatDelivery));
+}
+
+}  // namespace app

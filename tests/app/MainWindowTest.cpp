@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "ShellTestSupport.h"
+#include "app/NavigationBar.h"
+#include "app/NavigationFrames.h"
+#include "app/TfrmMain.h"
+#include "masterdata/Login.h"
+
+using app::FormKind;
+using app::TfrmMain;
+
+namespace {
+
+class MainWindowTest : public ShellTest {
+protected:
+    QStringList tabTexts() const {
+        QStringList texts;
+        for (int i = 0; i < main->chrmtbsMain->count(); ++i) texts << main->chrmtbsMain->tabText(i);
+        return texts;
+    }
+    QString activeTab() const {
+        return main->chrmtbsMain->tabText(main->chrmtbsMain->currentIndex());
+    }
+    QString activePage() const { return TfrmMain::pageCaption(main->currentPage()); }
+    app::TframNavigation* frame(int group) {
+        main->sfrmbr1->setOpen(group, true);
+        return qobject_cast<app::TframNavigation*>(main->sfrmbr1->frame(group));
+    }
+    void closeTab(const QString& caption) {
+        const int index = tabTexts().indexOf(caption);
+        ASSERT_GE(index, 0) << caption.toStdString();
+        emit main->chrmtbsMain->tabCloseRequested(index);
+    }
+
+    std::unique_ptr<TfrmMain> main = std::make_unique<TfrmMain>();
+};
+
+TEST_F(MainWindowTest, StartsWithDefaultPageNoTabsAndNobodyLoggedIn) {
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Tarnex送货单打印软件 V5.0"));
+    EXPECT_TRUE(tabTexts().isEmpty());
+    EXPECT_EQ(activePage(), QStringLiteral("默认"));
+    EXPECT_EQ(main->statusText(1), QStringLiteral("当前用户: 未登录"));
+    EXPECT_EQ(main->statusText(0), QString());
+    EXPECT_EQ(app::Session().CurrentUserName, QStringLiteral("未登录"));
+    EXPECT_EQ(app::Session().CurrentRealName, QStringLiteral("未登录"));
+    EXPECT_TRUE(app::Session().CurrentPower.isEmpty());
+    ASSERT_EQ(main->sfrmbr1->count(), 4);
+    const QStringList groups = {"打印送货单", "基础数据", "数  据  库", "数据统计"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(main->sfrmbr1->caption(i), groups[i]);
+        EXPECT_FALSE(main->sfrmbr1->isOpen(i));
+    }
+}
+
+TEST_F(MainWindowTest, FramesListTheirEntriesInOrder) {
+    const QList<QStringList> entries = {
+        {"打印送货单", "打印设置"},
+        {"客户信息", "产品信息", "产品单位", "备注信息", "送货单号", "登录用户", "打印模板"},
+        {"批量导入", "备份数据库", "还原数据库", "打开备份目录"},
+        {"送货单统计", "销量统计"},
+    };
+    for (int group = 0; group < 4; ++group) {
+        QStringList captions;
+        QTreeWidget* tree = frame(group)->sTreeView1;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            captions << tree->topLevelItem(i)->text(0);
+            EXPECT_EQ(tree->topLevelItem(i)->childCount(), 0);
+        }
+        EXPECT_EQ(captions, entries[group]);
+    }
+    // A closed group keeps its frame.
+    QWidget* first = main->sfrmbr1->frame(1);
+    main->sfrmbr1->setOpen(1, false);
+    main->sfrmbr1->setOpen(1, true);
+    EXPECT_EQ(main->sfrmbr1->frame(1), first);
+}
+
+TEST_F(MainWindowTest, EveryFormEntryOpensItsTabAndPage) {
+    const QList<std::pair<int, QString>> entries = {
+        {0, "打印送货单"}, {0, "打印设置"}, {1, "客户信息"},   {1, "产品信息"},
+        {1, "产品单位"},   {1, "备注信息"}, {1, "送货单号"},   {1, "登录用户"},
+        {1, "打印模板"},   {2, "批量导入"}, {3, "送货单统计"}, {3, "销量统计"},
+    };
+    for (const auto& [group, caption] : entries) {
+        ASSERT_TRUE(frame(group)->clickEntry(caption)) << caption.toStdString();
+        EXPECT_EQ(activeTab(), caption);
+        EXPECT_EQ(activePage(), caption);
+        ASSERT_EQ(main->currentPage()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(),
+                  1);
+        EXPECT_TRUE(main->currentPage()
+                        ->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)
+                        .first()
+                        ->isVisibleTo(main.get()));
+    }
+    EXPECT_EQ(tabTexts().size(), entries.size());
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(MainWindowTest, ChoosingTheSameFormTwiceLeavesOneTab) {
+    frame(0)->clickEntry("打印送货单");
+    frame(1)->clickEntry("客户信息");
+    QWidget* printPage = nullptr;
+    main->btnQuickPrintClick();
+    printPage = main->currentPage();
+    frame(0)->clickEntry("打印送货单");
+    EXPECT_EQ(tabTexts(), (QStringList{"打印送货单", "客户信息"}));
+    EXPECT_EQ(activeTab(), QStringLiteral("打印送货单"));
+    EXPECT_EQ(main->currentPage(), printPage);
+    EXPECT_EQ(main->pgcMain->count(), 3);  // default page + two forms
+}
+
+TEST_F(MainWindowTest, TabStripChoosesThePage) {
+    main->ShowFormInTab(FormKind::Customer, nullptr);
+    main->ShowFormInTab(FormKind::Product, nullptr);
+    main->chrmtbsMain->setCurrentIndex(0);
+    EXPECT_EQ(activePage(), QStringLiteral("客户信息"));
+    // Closing the active tab of several: the page follows whichever tab becomes
+    // active.
+    closeTab("客户信息");
+    EXPECT_EQ(tabTexts(), QStringList{"产品信息"});
+    EXPECT_EQ(activePage(), QStringLiteral("产品信息"));
+    closeTab("产品信息");
+    EXPECT_TRUE(tabTexts().isEmpty());
+    EXPECT_EQ(activePage(), QStringLiteral("默认"));
+    EXPECT_EQ(main->currentPage(), main->sTabSheet1);
+}
+
+TEST_F(MainWindowTest, ClosedTabComesBackWithTheSameFormInTheSameState) {
+    // A form with state: the slot's instance is shown when no page exists yet, as
+    // when the delivery number window filled the editor's slot before the editor
+    // was ever opened.
+    auto* form = new QLineEdit;
+    app::Slots().frmPrint = form;
+    main->btnQuickPrintClick();
+    ASSERT_EQ(form->parentWidget(), main->currentPage());
+    form->setText(QStringLiteral("已输入的内容"));
+
+    closeTab("打印送货单");
+    EXPECT_EQ(activePage(), QStringLiteral("默认"));
+
+    // A later choice creates nothing new, even with another instance in the slot.
+    app::Slots().frmPrint = new QLineEdit;
+    frame(0)->clickEntry("打印送货单");
+    EXPECT_EQ(tabTexts(), QStringList{"打印送货单"});
+    EXPECT_EQ(main->currentPage(), form->parentWidget());
+    EXPECT_EQ(form->text(), QStringLiteral("已输入的内容"));
+    EXPECT_TRUE(form->isVisibleTo(main.get()));
+    delete app::Slots().frmPrint.data();
+}
+
+TEST_F(MainWindowTest, ShowFormInTabNeverFillsTheSlot) {
+    main->ShowFormInTab(FormKind::Customer, app::Slots().frmCustomer);
+    EXPECT_TRUE(app::Slots().frmCustomer.isNull());
+}
+
+TEST_F(MainWindowTest, ClickOnTheSelectedEntryActsAgain) {
+    app::TframNavigation* base = frame(1);
+    base->clickEntry("客户信息");
+    main->ShowFormInTab(FormKind::Product, nullptr);
+    ASSERT_EQ(activeTab(), QStringLiteral("产品信息"));
+    QTreeWidget* tree = base->sTreeView1;
+    main->resize(1000, 700);
+    main->show();
+    const QRect item = tree->visualItemRect(tree->topLevelItem(0));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, item.center());
+    EXPECT_EQ(activeTab(), QStringLiteral("客户信息"));
+    EXPECT_EQ(tabTexts().size(), 2);
+}
+
+TEST_F(MainWindowTest, ClockShowsTheCurrentTime) {
+    fixClock(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
+    main->tmrTimeTimer();
+    EXPECT_EQ(main->statusText(0), QStringLiteral("当前时间: 2024年03月05日 07:08:09"));
+    fixClock(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)));
+    main->tmrTimeTimer();
+    EXPECT_EQ(main->statusText(0), QStringLiteral("当前时间: 2024年12月31日 23:59:58"));
+    EXPECT_EQ(main->tmrTime->interval(), 1000);
+    EXPECT_TRUE(main->tmrTime->isActive());
+}
+
+TEST_F(MainWindowTest, DefaultPageCentresButtonsAndTips) {
+    main->show();
+    for (const QSize size : {QSize(1366, 768), QSize(1001, 700), QSize(1920, 1080)}) {
+        main->resize(size);
+        QApplication::processEvents();
+        const int width = main->sTabSheet1->width();
+        EXPECT_EQ(main->gbOftenUsed->x(), (width - main->gbOftenUsed->width()) / 2);
+        EXPECT_EQ(main->lblTips->x(), (width - main->lblTips->width()) / 2);
+        EXPECT_EQ(main->lblTips->y(), main->gbOftenUsed->y() + main->gbOftenUsed->height() + 50);
+    }
+    // The quick buttons, left to right.
+    EXPECT_LT(main->btnQuickStatDelivery->x(), main->btnQuickStatSale->x());
+    EXPECT_LT(main->btnQuickStatSale->x(), main->btnQuickPrint->x());
+    EXPECT_EQ(main->btnQuickStatDelivery->text(), QStringLiteral("送货单统计"));
+    EXPECT_EQ(main->btnQuickStatSale->text(), QStringLiteral("销量统计"));
+    EXPECT_EQ(main->btnQuickPrint->text(), QStringLiteral("打印送货单"));
+    EXPECT_EQ(main->lblTips->text().remove('\n'), app::RightsTipsText().remove("\r\n"));
+}
+
+// How the stored switch decides whether the login window appears at the first
+// showing.
+TEST_F(MainWindowTest, DirectLoginSwitchDecidesTheLoginWindow) {
+    struct Case {
+        QString content;
+        bool loginShown;
+        bool error;
+    };
+    const QList<Case> cases = {
+        {"-1", false, false},   {"0", true, false},     {"", true, false},    {" 1 ", false, false},
+        {"True", false, false}, {"FALSE", true, false}, {"abc", false, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(data::UpdateRecord("update tb_Setting set Content = ? where Item = ?",
+                                       {c.content, "DirectLogin"}));
+        TfrmMain window;
+        int logins = 0;
+        window.showLoginWindow = [&logins] { ++logins; };
+        ui.messages.clear();
+        window.FormShow();
+        window.FormShow();  // the first showing only
+        EXPECT_EQ(logins, c.loginShown ? 1 : 0) << c.content.toStdString();
+        EXPECT_EQ(!ui.messages.isEmpty(), c.error) << c.content.toStdString();
+        if (c.error) {
+            EXPECT_EQ(ui.last()->kind, app::MessageKind::Error);
+        }
+        EXPECT_EQ(window.statusText(1), QStringLiteral("当前用户: 未登录"));
+        EXPECT_EQ(app::Session().CurrentUserName, QStringLiteral("未登录"));
+        EXPECT_TRUE(app::Session().CurrentPower.isEmpty());
+    }
+}
+
+TEST_F(MainWindowTest, MissingSwitchRowMeansLoginWindow) {
+    ASSERT_TRUE(data::DeleteRecord("delete from tb_Setting where Item = ?", {"DirectLogin"}));
+    int logins = 0;
+    main->showLoginWindow = [&logins] { ++logins; };
+    main->FormShow();
+    EXPECT_EQ(logins, 1);
+    EXPECT_FALSE(masterdata::SetDirectLogin(true));  // only ever updated, never inserted
+    EXPECT_EQ(directLoginContent(), QStringLiteral("<none>"));
+}
+
+TEST_F(MainWindowTest, ShowingTheWindowRunsTheLoginOnceTheEventLoopRuns) {
+    int logins = 0;
+    main->showLoginWindow = [&logins] { ++logins; };
+    main->show();
+    EXPECT_EQ(logins, 0);
+    for (int i = 0; i < 100 && logins == 0; ++i) QTest::qWait(10);
+    EXPECT_EQ(logins, 1);
+    main->hide();
+    main->show();
+    QApplication::processEvents();
+    EXPECT_EQ(logins, 1);
+}
+
+}  // namespace

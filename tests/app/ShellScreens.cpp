@@ -1,0 +1,44 @@
+// Renders the main window and the login window offscreen at the common screen
+// sizes, for a person to look at: shell_screens OUTDIR (needs a provisioned
+// data folder in TARNEX_DATA_DIR).
+#include <QApplication>
+#include <QDir>
+#include <QTabBar>
+#include <QTreeWidget>
+
+#include "app/Look.h"
+#include "app/NavigationBar.h"
+#include "app/TfrmMain.h"
+#include "data/DataPaths.h"
+#include "data/Provisioning.h"
+#include "masterdata/TfrmLogin.h"
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    const QString dir = data::ResolveDataDir(QString());
+    if (!data::ProvisionDataDir(dir)) return 1;
+    app::ApplyLook(application);
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        const QString suffix = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        app::TfrmMain main;
+        main.resize(size);
+        main.show();
+        QApplication::processEvents();
+        main.grab().save(out + "/main_default_" + suffix + ".png");
+        for (int i = 0; i < main.sfrmbr1->count(); ++i) main.sfrmbr1->setOpen(i, true);
+        main.btnQuickPrintClick();
+        main.btnQuickStatSaleClick();
+        main.ShowFormInTab(app::FormKind::Customer, nullptr);
+        QApplication::processEvents();
+        main.grab().save(out + "/main_open_" + suffix + ".png");
+
+        masterdata::TfrmLogin login;
+        login.resize(size);
+        login.show();
+        QApplication::processEvents();
+        login.grab().save(out + "/login_" + suffix + ".png");
+    }
+    return 0;
+}
