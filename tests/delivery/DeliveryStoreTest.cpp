@@ -50,6 +50,14 @@ int count(const QString& sql, const QVariantList& params = {}) {
 QString counter() { return data::ReadConfigString("Main", "DeliveryNOBeginNum", {}); }
 
 class DeliveryStoreTest : public testsupport::DataFolderTest {};
+class DeliveryStorePostgresTest : public testsupport::PostgresDataFolderTest {};
+
+// A test that runs on SQLite and again on the PostgreSQL test server.
+#define BOTH_DATABASES(name)                                  \
+    void name##Body();                                        \
+    TEST_F(DeliveryStoreTest, name) { name##Body(); }         \
+    TEST_F(DeliveryStorePostgresTest, name) { name##Body(); } \
+    void name##Body()
 
 TEST_F(DeliveryStoreTest, ZeroTotalIsRefusedWithTheUsersMessage) {
     for (const QString& total :
@@ -61,7 +69,7 @@ TEST_F(DeliveryStoreTest, ZeroTotalIsRefusedWithTheUsersMessage) {
     }
 }
 
-TEST_F(DeliveryStoreTest, OnlyLinesWithAnAmountAreStoredAndNumberedWithoutGaps) {
+BOTH_DATABASES(OnlyLinesWithAnAmountAreStoredAndNumberedWithoutGaps) {
     QList<LineInput> lines(kLineCount);
     lines[0] = line(QStringLiteral("一号"), "1", "10", "10.00");
     lines[1] = line(QStringLiteral("零价"), "1", "0", "0.00");  // price 0: lost, as intended
@@ -81,7 +89,7 @@ TEST_F(DeliveryStoreTest, OnlyLinesWithAnAmountAreStoredAndNumberedWithoutGaps) 
                                 QStringLiteral("3:七号")}));
 }
 
-TEST_F(DeliveryStoreTest, LineValuesAndPerDigitMoneyColumns) {
+BOTH_DATABASES(LineValuesAndPerDigitMoneyColumns) {
     struct Case {
         QString qty, price, amount;
         QString num, priceOut, subTotal;
@@ -129,7 +137,7 @@ TEST_F(DeliveryStoreTest, LineValuesAndPerDigitMoneyColumns) {
     }
 }
 
-TEST_F(DeliveryStoreTest, HeaderIsStoredAsTypedApostrophesIncluded) {
+BOTH_DATABASES(HeaderIsStoredAsTypedApostrophesIncluded) {
     NoteInput in = note("A'1", "37.50", {line("O'Neil's 螺丝", "3", "12.5", "37.50", "it's")});
     in.customerName = QStringLiteral("O'Neil");
     in.customerAddress = QString();
@@ -166,7 +174,7 @@ TEST_F(DeliveryStoreTest, ALineWhoseQuantityOrPriceIsNoNumberIsNamedAndNothingIs
     EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 0);
 }
 
-TEST_F(DeliveryStoreTest, CounterAdvancesOncePerStoredNote) {
+BOTH_DATABASES(CounterAdvancesOncePerStoredNote) {
     data::WriteConfigString("Main", "DeliveryNOPreCustom", "A");
     ASSERT_EQ(*GetDeliveryNO(), "A0000001");
     StoreResult r = AddDelivery(prepared(note("A0000001", "5", {line("p", "1", "5", "5.00")})));
@@ -176,7 +184,7 @@ TEST_F(DeliveryStoreTest, CounterAdvancesOncePerStoredNote) {
     EXPECT_EQ(*GetDeliveryNO(), "A0000002");
 }
 
-TEST_F(DeliveryStoreTest, ATakenNumberGetsAFreshOneAndATakenFreshOneStoresNothing) {
+BOTH_DATABASES(ATakenNumberGetsAFreshOneAndATakenFreshOneStoresNothing) {
     data::WriteConfigString("Main", "DeliveryNOPreCustom", "A");
     ASSERT_TRUE(AddDelivery(prepared(note("A0000001", "5", {line("p", "1", "5", "5.00")}))).stored);
     // The editor still shows the old number in another letter case: the note goes under A0000002.
@@ -226,7 +234,7 @@ TEST_F(DeliveryStoreTest, AFailingStoreLeavesNothingBehindAndKeepsTheCounter) {
         1);
 }
 
-TEST_F(DeliveryStoreTest, ACorrectionKeepsItsNumberReplacesTheLinesAndKeepsTheCounter) {
+BOTH_DATABASES(ACorrectionKeepsItsNumberReplacesTheLinesAndKeepsTheCounter) {
     ASSERT_TRUE(
         AddDelivery(prepared(note("A0000001", "15",
                                   {line("a", "1", "5", "5.00"), line("b", "1", "10", "10.00")})))
@@ -270,7 +278,7 @@ TEST_F(DeliveryStoreTest, FilterBounds) {
     EXPECT_FALSE(ListBounds(ListFilter::All, QDateTime::currentDateTime()).has_value());
 }
 
-TEST_F(DeliveryStoreTest, ListingAndDeletingFollowTheFilter) {
+BOTH_DATABASES(ListingAndDeletingFollowTheFilter) {
     const QDateTime now(QDate(2015, 9, 13), QTime(10, 0, 0));
     auto add = [](const QString& no, const QDateTime& when) {
         NoteInput in = note(no, "5", {line("p", "1", "5", "5.00")});
