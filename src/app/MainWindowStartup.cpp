@@ -1,6 +1,8 @@
 #include "app/MainWindowStartup.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "app/Look.h"
 #include "app/MessageBoxes.h"
@@ -12,6 +14,13 @@ namespace app {
 int RunMainWindow(QApplication& application) {
     InstallFailureDialog();
     ApplyLook(application);
+    // Qt's own texts (file dialogs, edit menus) in Chinese where the translations are
+    // installed; the program's texts do not depend on them.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qt_zh_CN"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        application.installTranslator(&qtTexts);
+    }
 
     TfrmMain frmMain;
     masterdata::TfrmLogin frmLogin;

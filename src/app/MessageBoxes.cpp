@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 #include "data/FailureReporter.h"
@@ -15,25 +16,22 @@ class RealUiServices : public UiServices {
 public:
     bool message(MessageKind kind, const QString& title, const QString& text) override {
         QWidget* parent = QApplication::activeWindow();
-        switch (kind) {
-            case MessageKind::Info:
-            case MessageKind::Tip:
-                QMessageBox::information(parent, title, text, QMessageBox::Ok);
-                return true;
-            case MessageKind::Error:
-                QMessageBox::critical(parent, title, text, QMessageBox::Ok);
-                return true;
-            case MessageKind::Confirm:
-                return QMessageBox::question(parent, title, text,
-                                             QMessageBox::Yes | QMessageBox::No,
-                                             QMessageBox::Yes) == QMessageBox::Yes;
-            case MessageKind::Failure: {
-                QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
-                box.exec();
-                return true;
-            }
+        QMessageBox::Icon icon = QMessageBox::Information;
+        if (kind == MessageKind::Error) icon = QMessageBox::Critical;
+        if (kind == MessageKind::Confirm) icon = QMessageBox::Question;
+        if (kind == MessageKind::Failure) icon = QMessageBox::NoIcon;
+        QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
+        // Chinese captions whether or not Qt's own translations are installed; the question
+        // texts themselves name the buttons 【是】 and 【否】.
+        if (kind == MessageKind::Confirm) {
+            box.addButton(QMessageBox::Yes)->setText(QStringLiteral("是"));
+            box.addButton(QMessageBox::No)->setText(QStringLiteral("否"));
+            box.setDefaultButton(QMessageBox::Yes);
+            return box.exec() == QMessageBox::Yes;
         }
-        return false;
+        box.addButton(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+        box.exec();
+        return true;
     }
     QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
                          const QString& filter) override {
@@ -68,7 +66,9 @@ UiServices* SetUiServices(UiServices* services) {
     return old;
 }
 
-void ShowInfo(const QString& text) { Ui().message(MessageKind::Info, QStringLiteral("完成"), text); }
+void ShowInfo(const QString& text) {
+    Ui().message(MessageKind::Info, QStringLiteral("完成"), text);
+}
 void ShowError(const QString& text) {
     Ui().message(MessageKind::Error, QStringLiteral("错误"), text);
 }

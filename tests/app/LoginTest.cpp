@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "ShellTestSupport.h"
 #include "app/TfrmMain.h"
@@ -160,6 +161,27 @@ TEST_F(LoginTest, OnlyLoginOrTheCloseImageLeaveTheWindow) {
     other.show();
     other.close();  // the window manager's close
     EXPECT_EQ(endRequests, 2);
+}
+
+// The login window runs its own modal loop inside the program's; the close image must
+// end both.
+TEST_F(LoginTest, CloseImageEndsTheProgramFromTheModalLoginWindow) {
+    app::SetEndApplicationHandler({});
+    TfrmLogin login;
+    main.showLoginWindow = [&login] { login.exec(); };
+    bool stuck = false;
+    main.show();  // the login window follows once the loop runs
+    QTimer::singleShot(100, &login, [&login] {
+        ASSERT_TRUE(login.isVisible());
+        login.imgExit->click();
+    });
+    QTimer::singleShot(5000, &main, [&stuck] {
+        stuck = true;
+        QCoreApplication::exit(1);
+    });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(stuck);
+    EXPECT_EQ(app::Session().CurrentUserName, QStringLiteral("未登录"));
 }
 
 TEST_F(LoginTest, WindowCoversTheScreenWithThePanelCentred) {
