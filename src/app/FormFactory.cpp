@@ -10,6 +10,7 @@
 #include "masterdata/TfrmProduct.h"
 #include "masterdata/TfrmProductUnit.h"
 #include "masterdata/TfrmRemark.h"
+#include "masterdata/TfrmUser.h"
 #include "printsetup/TfrmPrintSetting.h"
 
 // Forms register here: include the header and name the class in its line below.
@@ -39,7 +40,7 @@ const Registration kForms[] = {
     {FormKind::ProductUnit, "产品单位", &FormSlots::frmProductUnit, make<masterdata::TfrmProductUnit>},
     {FormKind::Remark, "备注信息", &FormSlots::frmRemark, make<masterdata::TfrmRemark>},
     {FormKind::DeliveryNO, "送货单号", &FormSlots::frmDeliveryNO, make<delivery::TfrmDeliveryNO>},
-    {FormKind::User, "登录用户", &FormSlots::frmUser, nullptr},
+    {FormKind::User, "登录用户", &FormSlots::frmUser, make<masterdata::TfrmUser>},
     {FormKind::Template, "打印模板", &FormSlots::frmTemplate, nullptr},
     {FormKind::Import, "批量导入", &FormSlots::frmImport, nullptr},
     {FormKind::StatDelivery, "送货单统计", &FormSlots::frmStatDelivery, nullptr},
