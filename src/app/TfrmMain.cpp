@@ -1,5 +1,6 @@
 #include "app/TfrmMain.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/AppExit.h"
 #include "app/Look.h"
 #include "app/MessageBoxes.h"
 #include "app/NavigationBar.h"
@@ -227,6 +229,13 @@ void TfrmMain::showEvent(QShowEvent* event) {
     // After the window is up and the event loop runs, so the login window can end
     // the program from its own modal loop.
     if (!formShown_) QTimer::singleShot(0, this, &TfrmMain::FormShow);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    // Closing the main window ends the program, also while a form opened as a window of
+    // its own (the numbering window) is still up.
+    if (event->isAccepted()) EndApplication();
 }
 
 void TfrmMain::FormShow() {

@@ -249,6 +249,14 @@ TEST_F(MainWindowTest, MissingSwitchRowMeansLoginWindow) {
     EXPECT_EQ(directLoginContent(), QStringLiteral("<none>"));
 }
 
+TEST_F(MainWindowTest, ClosingTheMainWindowEndsTheProgram) {
+    main->show();
+    QWidget other;  // a form shown as a window of its own
+    other.show();
+    main->close();
+    EXPECT_EQ(endRequests, 1);
+}
+
 TEST_F(MainWindowTest, ShowingTheWindowRunsTheLoginOnceTheEventLoopRuns) {
     int logins = 0;
     main->showLoginWindow = [&logins] { ++logins; };
