@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QCompleter>
 #include <QDateEdit>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,11 +55,19 @@ QLabel* fieldLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
+// A clickable image of the application's icon set; the text stands in while the icon is
+// missing from the resources.
 QToolButton* imageButton(const QString& name, const QString& text, const QString& hint,
-                         QWidget* parent) {
+                         const QString& icon, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setText(text);
+    const QString iconPath = QStringLiteral(":/ui/icons/") + icon + QStringLiteral(".svg");
+    if (QFile::exists(iconPath)) {
+        button->setIcon(QIcon(iconPath));
+        button->setIconSize(QSize(20, 20));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
     button->setToolTip(hint);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
@@ -249,8 +259,9 @@ void TfrmPrint::buildEditor() {
     cbCustomerName->setMaxVisibleItems(20);
     cbCustomerName->completer()->setCompletionMode(QCompleter::PopupCompletion);
     cbCustomerName->completer()->setFilterMode(Qt::MatchContains);
-    imgRefreshCustomer = imageButton(QStringLiteral("imgRefreshCustomer"), QStringLiteral("刷新"),
-                                     QStringLiteral("刷新客户名称列表"), gbAdd);
+    imgRefreshCustomer =
+        imageButton(QStringLiteral("imgRefreshCustomer"), QStringLiteral("刷新"),
+                    QStringLiteral("刷新客户名称列表"), QStringLiteral("refresh"), gbAdd);
     edtCustomerRealName = new QLineEdit(gbAdd);
     edtCustomerPhone = new QLineEdit(gbAdd);
     edtCustomerAddress = new QLineEdit(gbAdd);
@@ -275,7 +286,7 @@ void TfrmPrint::buildEditor() {
     cbRemarkMain->setToolTip(QStringLiteral("当收据模板不支持每个产品分别备注时使用"));
     imgRefreshRemarkMain =
         imageButton(QStringLiteral("imgRefreshRemarkMain"), QStringLiteral("刷新"),
-                    QStringLiteral("刷新送货单备注列表"), gbAdd);
+                    QStringLiteral("刷新送货单备注列表"), QStringLiteral("refresh"), gbAdd);
     edtCreateRealName = new QLineEdit(gbAdd);
     edtCreateRealName->setReadOnly(true);
     edtTotalMoneyBig = new QLineEdit(QStringLiteral("零元零角零分"), gbAdd);
@@ -286,7 +297,7 @@ void TfrmPrint::buildEditor() {
     edtTotalMoney->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setBold(edtTotalMoney);
     imgClean = imageButton(QStringLiteral("imgClean"), QStringLiteral("重置"),
-                           QStringLiteral("重置/清空已输入的内容"), gbAdd);
+                           QStringLiteral("重置/清空已输入的内容"), QStringLiteral("clear"), gbAdd);
     btnAdd = new QPushButton(QStringLiteral("添加送货单"), gbAdd);
     btnAdd->setToolTip(QStringLiteral("Ctrl+S"));
     btnEdit = new QPushButton(QStringLiteral("修改送货单"), gbAdd);
@@ -298,8 +309,10 @@ void TfrmPrint::buildEditor() {
     sgAdd->setItemDelegate(delegate_);
     sgAdd->verticalHeader()->hide();
     sgAdd->setSelectionMode(QAbstractItemView::SingleSelection);
+    // No editing on a click of the selected cell: its delay would swallow the first keys typed
+    // right after the click.
     sgAdd->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                           QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+                           QAbstractItemView::AnyKeyPressed);
     sgAdd->setAlternatingRowColors(true);
     // The product column takes the room that is left, so the grid fits a 1366-pixel screen.
     sgAdd->horizontalHeader()->setSectionResizeMode(ColProduct, QHeaderView::Stretch);
@@ -420,8 +433,9 @@ void TfrmPrint::buildList() {
     cbTemplate->setObjectName(QStringLiteral("cbTemplate"));
     cbTemplate->setMinimumWidth(200);
     cbTemplate->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    imgPreviewDelivery = imageButton(QStringLiteral("imgPreviewDelivery"), QStringLiteral("预览"),
-                                     QStringLiteral("预览送货单"), gbList);
+    imgPreviewDelivery =
+        imageButton(QStringLiteral("imgPreviewDelivery"), QStringLiteral("预览"),
+                    QStringLiteral("预览送货单"), QStringLiteral("preview"), gbList);
     btnPrintDelivery = new QPushButton(QStringLiteral("打印送货单"), gbList);
 
     listModel = new DeliveryListModel(this);

@@ -157,7 +157,6 @@ TEST_F(TfrmPrintTest, AClickInThePickerTakesTheRemarkAndEscOnlyHidesIt) {
     ASSERT_EQ(form->sgSelectProduct->rowCount(), 4);
     EXPECT_EQ(form->sgSelectProduct->item(0, 2)->text(), QStringLiteral("木板"));
 
-    QTest::qWait(QApplication::doubleClickInterval() + 100);
     key(Qt::Key_Escape);
     EXPECT_FALSE(form->pickerVisible());
     for (int c = 1; c <= 6; ++c) EXPECT_EQ(cell(1, c), "") << c;
