@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/Look.h"
 #include "app/MessageBoxes.h"
 #include "app/Session.h"
 #include "app/WidgetBinders.h"
@@ -62,9 +63,9 @@ QToolButton* imageButton(const QString& name, const QString& text, const QString
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setText(text);
-    const QString iconPath = QStringLiteral(":/ui/icons/") + icon + QStringLiteral(".svg");
-    if (QFile::exists(iconPath)) {
-        button->setIcon(QIcon(iconPath));
+    const QIcon image = app::LoadIcon(icon);
+    if (!image.isNull()) {
+        button->setIcon(image);
         button->setIconSize(QSize(20, 20));
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     }
@@ -216,8 +217,8 @@ TfrmPrint::TfrmPrint(QWidget* parent) : QWidget(parent) {
     splitter->addWidget(gbAdd);
     splitter->addWidget(gbList);
     splitter->setChildrenCollapsible(false);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(splitter);
@@ -317,7 +318,7 @@ void TfrmPrint::buildEditor() {
     // The product column takes the room that is left, so the grid fits a 1366-pixel screen.
     sgAdd->horizontalHeader()->setSectionResizeMode(ColProduct, QHeaderView::Stretch);
     sgAdd->verticalHeader()->setDefaultSectionSize(sgAdd->fontMetrics().height() + 10);
-    sgAdd->setMinimumHeight(sgAdd->verticalHeader()->defaultSectionSize() * 6);
+    sgAdd->setMinimumHeight(sgAdd->verticalHeader()->defaultSectionSize() * 5);
     sgAdd->installEventFilter(this);
     pmAdd = new QMenu(sgAdd);
     mnCleanSGInput = pmAdd->addAction(QStringLiteral("清空选中行数据(&D)"));
@@ -452,9 +453,11 @@ void TfrmPrint::buildList() {
     // Every row has the same height, so the view never measures 200,000 rows.
     sgList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     sgList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    sgList->horizontalHeader()->setStretchLastSection(true);
     const QList<int> widths = DeliveryListModel::columnWidths();
     for (int c = 0; c < widths.size(); ++c) sgList->setColumnWidth(c, widths.at(c));
+    // The address takes the room that is left; the other columns keep their widths.
+    sgList->horizontalHeader()->setSectionResizeMode(DeliveryListModel::ColAddress,
+                                                     QHeaderView::Stretch);
     sgList->installEventFilter(this);
 
     pmList = new QMenu(this);
