@@ -10,6 +10,7 @@
 #include "ReportFixtures.h"
 #include "data/ADOHelper.h"
 #include "data/DataPaths.h"
+#include "data/Database.h"
 #include "delivery/MoneyText.h"
 #include "delivery/PrintDelivery.h"
 #include "report/ReportPresenter.h"
@@ -33,9 +34,10 @@ void InsertNote(const QString& no, int lines, double unitPrice = 12.5) {
         "INSERT INTO tb_DeliveryMain (DeliveryNO, DeliveryDate, CustomerName, CustomerRealName,"
         " CustomerPhone, CustomerAddress, TotalMoney, TotalMoneyBig, Remark, CreateRealName)"
         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {no, "2026-03-05 09:30:00", QStringLiteral("华南五金建材有限公司"), QStringLiteral("李四"),
-         "13800138000", QStringLiteral("广州市天河区中山大道1号"), total,
-         delivery::MoneyToCapital(total), QStringLiteral("货到付款"), QStringLiteral("王五")}));
+        {no, data::DateTimeParam(QDateTime(QDate(2026, 3, 5), QTime(9, 30))),
+         QStringLiteral("华南五金建材有限公司"), QStringLiteral("李四"), "13800138000",
+         QStringLiteral("广州市天河区中山大道1号"), total, delivery::MoneyToCapital(total),
+         QStringLiteral("货到付款"), QStringLiteral("王五")}));
     for (int i = 1; i <= lines; ++i) {
         ASSERT_TRUE(data::InsertRecord(
             "INSERT INTO tb_DeliveryDetail (\"index\", DeliveryNO, Product, ProUnit, Price, Num,"
@@ -93,6 +95,7 @@ private:
 };
 
 class PrintDeliveryTest : public testsupport::DataFolderTest {};
+class PrintDeliveryPostgresTest : public testsupport::PostgresDataFolderTest {};
 
 }  // namespace
 
@@ -242,4 +245,22 @@ TEST_F(PrintDeliveryTest, ExportCommandExitCodes) {
     EXPECT_NE(delivery::RunExportPdfCommand({}, "SH1", kShipped[0], ""), 0);
     EXPECT_NE(delivery::RunExportPdfCommand("bad data folder", "SH1", kShipped[0], out), 0);
     EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+// The server gives timestamps and lower-case column names; templates still find the fields.
+TEST_F(PrintDeliveryPostgresTest, StoredNotePrintsFromTheServer) {
+    InsertNote("PG1", 16);
+    const auto r = delivery::PrepareDelivery("PG1", kShipped[2]);  // 12 rows per page
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    ASSERT_EQ(r.value().pages.size(), 2);
+    QStringList first, second;
+    for (int i = 1; i <= 12; ++i) first << QString::number(i);
+    for (int i = 13; i <= 16; ++i) second << QString::number(i);
+    EXPECT_EQ(TextsOf(r.value().pages[0], "MemoDetailindex"), first);
+    EXPECT_EQ(TextsOf(r.value().pages[1], "MemoDetailindex"), second);
+    EXPECT_EQ(TextsOf(r.value().pages[1], "MemoEmptyindex").size(), 8);
+    EXPECT_FALSE(
+        r.value().pages[0].itemsWithText(QStringLiteral("送货日期：2026年03月05日")).isEmpty());
+    EXPECT_EQ(TextsOf(r.value().pages[1], "MemoTotal"), QStringList{QStringLiteral("￥1,700.00")});
+    EXPECT_TRUE(failures.messages.isEmpty()) << failures.messages.join("\n").toStdString();
 }
