@@ -43,9 +43,16 @@ TframNavigation::TframNavigation(TfrmMain& main, const QList<Entry>& entries, QW
 }
 
 bool TframNavigation::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == sTreeView1->viewport() && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        sTreeView1Click();
+    if (watched == sTreeView1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        // A double click is one click with a second press: it acts once.
+        skipNextRelease_ = true;
+    } else if (watched == sTreeView1->viewport() && event->type() == QEvent::MouseButtonRelease &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (skipNextRelease_) {
+            skipNextRelease_ = false;
+        } else {
+            sTreeView1Click();
+        }
     } else if (watched == sTreeView1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {

@@ -37,6 +37,7 @@ protected:
 
 private:
     QList<Entry> entries_;
+    bool skipNextRelease_ = false;
 };
 
 class TframPrint : public TframNavigation {

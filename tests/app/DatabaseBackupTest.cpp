@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
 
 #include "ShellTestSupport.h"
 #include "app/DatabaseBackup.h"
@@ -254,6 +258,30 @@ TEST_F(DatabaseBackupTest, DatabaseFrameEntriesRunTheActions) {
     EXPECT_EQ(ui.openedFolders, QStringList{folder});
     frame->clickEntry("还原数据库");
     EXPECT_EQ(ui.last()->text, app::RightsTipsText());
+}
+
+TEST_F(DatabaseBackupTest, DoubleClickOnBackupMakesOneBackup) {
+    app::TfrmMain main;
+    main.resize(1000, 700);
+    main.show();
+    main.sfrmbr1->setOpen(2, true);
+    auto* frame = qobject_cast<app::TframNavigation*>(main.sfrmbr1->frame(2));
+    QTreeWidget* tree = frame->sTreeView1;
+    QApplication::processEvents();
+    const QPoint at = tree->visualItemRect(tree->topLevelItem(1)).center();
+    // What the window system delivers for a double click.
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &event);
+    }
+    EXPECT_EQ(ui.texts(), QStringList{"备份数据库成功！"});
+    // The next single click acts again.
+    fixClock(kNow.addSecs(1));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(ui.texts(), (QStringList{"备份数据库成功！", "备份数据库成功！"}));
 }
 
 // On a database server the program does not copy files: it points to the
