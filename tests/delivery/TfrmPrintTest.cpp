@@ -268,7 +268,7 @@ TEST_F(TfrmPrintTest, AddingStoresTheNoteAdvancesTheNumberAndResetsTheLines) {
     EXPECT_EQ(form->cbRemarkMain->currentText(), "");
 }
 
-TEST_F(TfrmPrintTest, AZeroTotalIsRefusedAndNothingIsStored) {
+TEST_F(TfrmPrintTest, RefusedNotesLeaveNothingStoredAndTheEditorAsItWas) {
     enterLine(0, "a", "1", "5");
     enterLine(1, "b", "1", "-5");
     QTest::mouseClick(form->btnAdd, Qt::LeftButton);
@@ -278,6 +278,18 @@ TEST_F(TfrmPrintTest, AZeroTotalIsRefusedAndNothingIsStored) {
     EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 0);
     EXPECT_EQ(cell(0, 1), "a");  // the editor keeps everything
     EXPECT_EQ(config("DeliveryNOBeginNum"), "0000001");
+
+    // A quantity left as a lone minus keeps the line's old amount; storing names the line.
+    enterLine(2, "c", "2", "4");
+    typeInCell(2, TfrmPrint::ColQuantity, "-");
+    key(Qt::Key_Return);
+    ASSERT_EQ(cell(2, 5), "8.00");
+    form->btnAdd->click();
+    EXPECT_EQ(ui.last()->kind, app::MessageKind::Error);
+    EXPECT_TRUE(ui.last()->text.startsWith(QStringLiteral("第 3 行的数量“-”不是有效的数字")))
+        << ui.last()->text.toStdString();
+    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 0);
+    EXPECT_EQ(count("select count(*) from tb_DeliveryDetail"), 0);
 }
 
 TEST_F(TfrmPrintTest, LoadingCorrectingAndCopyingAStoredNote) {
