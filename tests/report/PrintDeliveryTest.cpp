@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -14,6 +15,7 @@
 #include "delivery/MoneyText.h"
 #include "delivery/PrintDelivery.h"
 #include "report/ReportPresenter.h"
+#include "report/TextBlock.h"
 #include "support/TestSupport.h"
 
 using delivery::PrintMode;
@@ -263,4 +265,53 @@ TEST_F(PrintDeliveryPostgresTest, StoredNotePrintsFromTheServer) {
         r.value().pages[0].itemsWithText(QStringLiteral("送货日期：2026年03月05日")).isEmpty());
     EXPECT_EQ(TextsOf(r.value().pages[1], "MemoTotal"), QStringList{QStringLiteral("￥1,700.00")});
     EXPECT_TRUE(failures.messages.isEmpty()) << failures.messages.join("\n").toStdString();
+}
+
+// Every text of every shipped template fits its box, with long but ordinary values.
+TEST_F(PrintDeliveryTest, ShippedTemplatesShowLongValuesWithoutClipping) {
+    const double total = 9876543.21;
+    ASSERT_TRUE(data::InsertRecord(
+        "INSERT INTO tb_DeliveryMain (DeliveryNO, DeliveryDate, CustomerName, CustomerRealName,"
+        " CustomerPhone, CustomerAddress, TotalMoney, TotalMoneyBig, Remark, CreateRealName)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {"XS20261213000001", data::DateTimeParam(QDateTime(QDate(2026, 12, 13), QTime(9, 0))),
+         QStringLiteral("广州市天河区某某五金建材贸易有限公司"), QStringLiteral("欧阳大伟"),
+         "020-87654321", QStringLiteral("广东省广州市天河区中山大道西1号某某大厦十二楼1203室"),
+         total, delivery::MoneyToCapital(total), QStringLiteral("请于周五前送达，货到付款"),
+         QStringLiteral("系统管理员")}));
+    for (int i = 1; i <= 20; ++i) {
+        ASSERT_TRUE(data::InsertRecord(
+            "INSERT INTO tb_DeliveryDetail (\"index\", DeliveryNO, Product, ProUnit, Price, Num,"
+            " SubTotal, Remark) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+            {i, "XS20261213000001",
+             QStringLiteral("不锈钢外六角螺栓全牙加长型号GB5783-M%1x120").arg(i),
+             QStringLiteral("千克"), 99999.99, 99.5, 9949999.0,
+             QStringLiteral("加急送货请当面点清")}));
+    }
+    for (const QString& t : kShipped) {
+        SCOPED_TRACE(t.toStdString());
+        const auto r = delivery::PrepareDelivery("XS20261213000001", t);
+        ASSERT_TRUE(r.ok()) << r.error().toStdString();
+        for (const report::PreparedPage& page : r.value().pages) {
+            const QRectF paper(QPointF(0, 0), page.sizePx());
+            for (const report::PageItem& i : page.items) {
+                EXPECT_TRUE(paper.contains(i.rect)) << i.name.toStdString();
+                if (i.kind != report::PageItem::Text || i.text.isEmpty()) continue;
+                const bool sideways = i.rotation == 90 || i.rotation == 270;
+                const double w = (sideways ? i.rect.height() : i.rect.width()) - 2 * i.gapX;
+                const double h = (sideways ? i.rect.width() : i.rect.height()) - 2 * i.gapY;
+                const QFont font = report::MakeFont(i.font);
+                EXPECT_LE(report::TextHeight(i.text, font, w, i.wordWrap), h + 0.5)
+                    << i.name.toStdString() << ": " << i.text.toStdString();
+                if (!i.wordWrap) {
+                    EXPECT_LE(report::TextWidth(i.text, font), w + 0.5);
+                }
+                // A single line that had to wrap is clipped for a person reading it.
+                if (h < 2 * QFontMetricsF(font).lineSpacing()) {
+                    EXPECT_LE(report::TextWidth(i.text, font), w + 0.5)
+                        << i.name.toStdString() << ": " << i.text.toStdString();
+                }
+            }
+        }
+    }
 }
