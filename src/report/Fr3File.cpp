@@ -247,8 +247,15 @@ void syncColor(QList<XmlAttr>& attrs, const QString& name, const QColor& value, 
 
 // ---- generic XML tree --------------------------------------------------------------
 
-XmlElement readElement(QXmlStreamReader& xml) {
+// Templates are shallow; a file nested deeper than this is not one of ours.
+constexpr int kMaxDepth = 64;
+
+XmlElement readElement(QXmlStreamReader& xml, int depth = 0) {
     XmlElement e;
+    if (depth > kMaxDepth) {
+        xml.raiseError(QStringLiteral("元素嵌套层次过深"));
+        return e;
+    }
     e.tag = xml.name().toString();
     for (const QXmlStreamAttribute& a : xml.attributes()) {
         e.attrs.append({a.qualifiedName().toString(), a.value().toString()});
@@ -256,7 +263,8 @@ XmlElement readElement(QXmlStreamReader& xml) {
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            e.children.append(readElement(xml));
+            e.children.append(readElement(xml, depth + 1));
+            if (xml.hasError()) break;
         } else if (token == QXmlStreamReader::Characters && !xml.isWhitespace()) {
             e.text += xml.text().toString();
         } else if (token == QXmlStreamReader::EndElement) {
@@ -329,7 +337,7 @@ ReportObject readObject(const XmlElement& e, ObjectKind kind) {
     o.fill = toColor(AttrValue(a, "Color"), QColor());
     o.text = AttrValue(a, "Text");
     o.font.name = AttrValue(a, "Font.Name", o.font.name);
-    o.font.height = int(toNum(AttrValue(a, "Font.Height"), o.font.height));
+    o.font.height = int(qBound(-400.0, toNum(AttrValue(a, "Font.Height"), o.font.height), 400.0));
     o.font.style = toFontStyle(AttrValue(a, "Font.Style"));
     o.font.color = toColor(AttrValue(a, "Font.Color"), Qt::black);
     o.hAlign = toHAlign(AttrValue(a, "HAlign"));
@@ -427,7 +435,8 @@ Band readBand(const XmlElement& e, BandKind kind) {
     b.printOnFirstPage = toBool(AttrValue(a, "PrintOnFirstPage"), true);
     b.dataSetName = AttrValue(a, "DataSetName");
     b.childName = AttrValue(a, "Child");
-    b.fixedRows = qMax(0, int(toNum(AttrValue(a, "FixedRows"), 0)));
+    // Beyond any paper; a larger number would only fill memory with empty rows.
+    b.fixedRows = int(qBound(0.0, toNum(AttrValue(a, "FixedRows"), 0), 1000.0));
     for (const XmlElement& c : e.children) {
         ObjectKind ok;
         if (objectKindOf(c.tag, &ok)) {

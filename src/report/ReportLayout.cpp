@@ -43,6 +43,15 @@ const Band* ReportLayout::childOf(const Band& band) const {
     return nullptr;
 }
 
+QList<const Band*> ReportLayout::childrenOf(const Band& band) const {
+    // A chain of child bands; a name that leads back into the chain ends it.
+    QList<const Band*> chain;
+    for (const Band* c = childOf(band); c && c != &band && !chain.contains(c); c = childOf(*c)) {
+        chain << c;
+    }
+    return chain;
+}
+
 double ReportLayout::available() const { return bottom_ - y_; }
 
 void ReportLayout::layOutPage(const ReportPage& page) {
@@ -86,6 +95,7 @@ void ReportLayout::layOutPage(const ReportPage& page) {
             if (header && header->reprintOnNewPage) currentHeader_ = header;
             const int fixed = b->fixedRows;
             const Band* child = childOf(*b);
+            if (child == b) child = nullptr;
             for (int r = 0; r < rows; ++r) {
                 currentRow_[ds->name.toLower()] = r;
                 line_ = r + 1;
@@ -96,9 +106,8 @@ void ReportLayout::layOutPage(const ReportPage& page) {
                 if (!b->visible) continue;
                 placeBand(*b);
                 if (fixed == 0) {
-                    for (const Band* c = child; c; c = childOf(*c)) {
+                    for (const Band* c : childrenOf(*b)) {
                         if (c->visible) placeBand(*c);
-                        if (c == b) break;
                     }
                 }
             }
@@ -136,9 +145,8 @@ void ReportLayout::startPage(const ReportPage& page) {
         for (const Band* b : bands_) {
             if (b->kind == BandKind::ReportTitle && b->visible) {
                 placeBand(*b, false);
-                for (const Band* c = childOf(*b); c; c = childOf(*c)) {
+                for (const Band* c : childrenOf(*b)) {
                     if (c->visible) placeBand(*c, false);
-                    if (c == b) break;
                 }
             }
         }
@@ -167,9 +175,8 @@ void ReportLayout::finishPage() {
 void ReportLayout::placeWithChildren(const Band& band) {
     if (!band.visible) return;
     placeBand(band);
-    for (const Band* c = childOf(band); c; c = childOf(*c)) {
+    for (const Band* c : childrenOf(band)) {
         if (c->visible) placeBand(*c);
-        if (c == &band) break;
     }
 }
 

@@ -36,6 +36,7 @@ private:
     QList<PageItem> buildItems(const Band& band, double x0, double y0, double* height) const;
     QVariant resolve(const QString& expression) const;
     const Band* childOf(const Band& band) const;
+    QList<const Band*> childrenOf(const Band& band) const;
     double available() const;
 
     const Template& tpl_;

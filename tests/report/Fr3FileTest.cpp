@@ -98,6 +98,9 @@ TEST(Fr3FileTest, MalformedFilesGiveAClearMessage) {
         {"<TfrxReport><TfrxReportPage></TfrxReport>", "格式错误"},
         {"<html><body/></html>", "不是报表模板"},
         {"<TfrxReport a=\"1\" a=\"2\"/>", "格式错误"},
+        {"<TfrxReport>" + QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000) +
+             "</TfrxReport>",
+         "嵌套层次过深"},
     };
     for (const auto& c : cases) {
         const QString path = dir.filePath(QStringLiteral("坏模板.fr3"));

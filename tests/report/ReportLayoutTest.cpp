@@ -178,3 +178,20 @@ TEST(ReportLayoutTest, StartNewPageInvisibleBandsAndNamedPictures) {
     ASSERT_EQ(named(r.pages[0], "PicLogo").size(), 1);
     EXPECT_EQ(named(r.pages[0], "PicLogo")[0]->image, logo);
 }
+
+TEST(ReportLayoutTest, ChildBandsThatLeadBackIntoTheirChainPrintOnce) {
+    const Template tpl = parse(R"(<TfrxReport>
+  <TfrxReportPage PaperWidth="100" PaperHeight="100">
+    <TfrxMasterData Name="M" Height="10" DataSetName="frxDsDetail" Child="C1"><TfrxMemoView Name="Row" Width="50" Height="10" Text="r"/></TfrxMasterData>
+    <TfrxChild Name="C1" Top="20" Height="10" Child="C2"><TfrxMemoView Name="One" Width="50" Height="10" Text="1"/></TfrxChild>
+    <TfrxChild Name="C2" Top="40" Height="10" Child="C1"><TfrxMemoView Name="Two" Width="50" Height="10" Text="2"/></TfrxChild>
+    <TfrxReportSummary Name="S" Top="60" Height="10" Child="S" FixedRows="99999999"><TfrxMemoView Name="Sum" Width="50" Height="10" Text="s"/></TfrxReportSummary>
+  </TfrxReportPage>
+</TfrxReport>)");
+    const PreparedReport r = PrepareReport(tpl, {reporttest::DetailRows(2)});
+    ASSERT_EQ(r.pages.size(), 1);
+    EXPECT_EQ(texts(named(r.pages[0], "Row")).size(), 2);
+    EXPECT_EQ(texts(named(r.pages[0], "One")).size(), 2);
+    EXPECT_EQ(texts(named(r.pages[0], "Two")).size(), 2);
+    EXPECT_EQ(texts(named(r.pages[0], "Sum")).size(), 1);
+}
