@@ -67,8 +67,12 @@ void benchPicker(delivery::TfrmPrint& form, int products) {
     const QStringList typed = {QStringLiteral("不锈钢螺丝 M3×99"), QStringLiteral("P12345"),
                                QStringLiteral("铜管")};
     for (const QString& text : typed) {
-        std::vector<double> times;
+        std::vector<double> times, queries;
         for (int len = 1; len <= text.size(); ++len) {
+            QElapsedTimer q;
+            q.start();
+            masterdata::SearchProducts(text.left(len), delivery::TfrmPrint::kPickerLimit);
+            queries.push_back(msSince(q));
             QElapsedTimer t;
             t.start();
             form.SearchProduct(text.left(len));
@@ -77,9 +81,10 @@ void benchPicker(delivery::TfrmPrint& form, int products) {
         }
         std::printf(
             "picker  products=%d typing \"%s\": keystrokes=%zu median=%.2f ms worst=%.2f ms"
-            " rows shown=%d\n",
+            " (query alone median=%.2f ms) rows shown=%d\n",
             products, text.toUtf8().constData(), times.size(), median(times),
-            *std::max_element(times.begin(), times.end()), form.sgSelectProduct->rowCount());
+            *std::max_element(times.begin(), times.end()), median(queries),
+            form.sgSelectProduct->rowCount());
     }
 }
 
