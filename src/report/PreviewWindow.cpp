@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -139,6 +140,21 @@ PreviewWindow::PreviewWindow(PreparedReport report, const QString& title, QWidge
         else
             fitWidth();
     });
+
+    const auto key = [this](const QKeySequence& seq, auto slot) {
+        auto* shortcut = new QShortcut(seq, this);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    };
+    key(QKeySequence(Qt::Key_PageDown), [this] { showPage(page_ + 1); });
+    key(QKeySequence(Qt::Key_PageUp), [this] { showPage(page_ - 1); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { showPage(0); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_End), [this] { showPage(pageCount() - 1); });
+    key(QKeySequence::ZoomIn, [this] { zoomIn(); });
+    key(QKeySequence::ZoomOut, [this] { zoomOut(); });
+    key(QKeySequence::Print, [this] { printReport(); });
+    btnPrint->setToolTip(QStringLiteral("打印 (Ctrl+P)"));
+    btnNext_->setToolTip(QStringLiteral("下一页 (PageDown)"));
+    btnPrior_->setToolTip(QStringLiteral("上一页 (PageUp)"));
 
     resize(1000, 720);
     showPage(0);
