@@ -115,6 +115,10 @@ TfrmPrintSetting::TfrmPrintSetting(QWidget* parent) : QWidget(parent) {
 
     connect(imgSelectLogo, &QToolButton::clicked, this, &TfrmPrintSetting::imgSelectLogoClick);
     connect(btnSave, &QPushButton::clicked, this, &TfrmPrintSetting::btnSaveClick);
+    // Save is the form's default button: Enter in a one-line field saves.
+    for (QLineEdit* e : {edtLogo, edtRecepitTitle, edtRightRemark}) {
+        connect(e, &QLineEdit::returnPressed, this, &TfrmPrintSetting::btnSaveClick);
+    }
 }
 
 void TfrmPrintSetting::showEvent(QShowEvent* event) {

@@ -71,6 +71,11 @@ TEST_F(TfrmPrintSettingTest, ShowsTheStoredRowAndSavesWhatWasTyped) {
     EXPECT_EQ(row.logo, QStringLiteral("/no/such/logo.png"));  // kept although it is missing
     EXPECT_EQ(form.currentLogoPath(), QStringLiteral("/no/such/logo.png"));
 
+    // Enter in a field saves as the default button does.
+    form.edtRightRemark->setText(QStringLiteral("右侧"));
+    QTest::keyClick(form.edtRightRemark, Qt::Key_Return);
+    EXPECT_EQ(StoredRow().right, QStringLiteral("右侧"));
+
     TfrmPrintSetting reopened;
     reopened.show();
     EXPECT_EQ(reopened.mmBottomRemark->document()->blockCount(), 3);
