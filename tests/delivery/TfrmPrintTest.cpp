@@ -416,6 +416,14 @@ TEST_F(TfrmPrintTest, TheListFilterAndTemplateChoiceAreReadAtStartWithoutWriting
     EXPECT_EQ(other.cbTemplate->currentIndex(), -1);  // beyond the list: nothing chosen
     EXPECT_EQ(config("DeliveryTemplateIndex"), "99");
     EXPECT_EQ(config("DeliveryListFilter"), "2");
+
+    // Opening the template list reads the folder again and selects the first template;
+    // closing it without a choice writes nothing.
+    other.cbTemplate->showPopup();
+    other.cbTemplate->hidePopup();
+    EXPECT_EQ(other.cbTemplate->currentIndex(), 0);
+    EXPECT_GT(other.cbTemplate->count(), 0);
+    EXPECT_EQ(config("DeliveryTemplateIndex"), "99");
 }
 
 TEST_F(TfrmPrintTest, ClickAndDoubleClickOnTheNumber) {
