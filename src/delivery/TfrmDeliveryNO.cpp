@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/MessageBoxes.h"
@@ -94,6 +95,11 @@ void TfrmDeliveryNO::showAsWindow() {
                        Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
         adjustSize();
         setFixedSize(sizeHint());
+        if (const QScreen* desktop = screen()) {
+            QRect frame(QPoint(), size());
+            frame.moveCenter(desktop->availableGeometry().center());
+            move(frame.topLeft());
+        }
     }
     show();
     raise();
