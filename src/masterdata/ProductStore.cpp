@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 
 #include "data/ADOHelper.h"
+#include "data/Database.h"
 #include "data/FailureReporter.h"
 
 namespace masterdata {
@@ -62,9 +63,10 @@ QList<Product> SearchProducts(const QString& text, int limit) {
     if (!t.isEmpty()) {
         t.replace('\\', "\\\\").replace('%', "\\%").replace('_', "\\_");
         const QString pattern = "%" + t + "%";
-        sql +=
-            " where lower(Code) like lower(?) escape '\\'"
-            " or lower(Name) like lower(?) escape '\\' ";
+        // SQLite's LIKE already ignores ASCII letter case; lower() on every row would double
+        // the cost of a search that finds little. PostgreSQL needs ILIKE for the same result.
+        const QString like = data::IsPostgres() ? "ilike" : "like";
+        sql += " where Code " + like + " ? escape '\\' or Name " + like + " ? escape '\\' ";
         params << pattern << pattern;
     }
     sql += " order by ID desc limit ?";

@@ -6,6 +6,7 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
+#include "app/FormFactory.h"
 #include "app/Look.h"
 #include "app/NavigationBar.h"
 #include "app/TfrmMain.h"
@@ -33,6 +34,19 @@ int main(int argc, char** argv) {
         main.ShowFormInTab(app::FormKind::Customer, nullptr);
         QApplication::processEvents();
         main.grab().save(out + "/main_open_" + suffix + ".png");
+        const struct {
+            app::FormKind kind;
+            const char* file;
+        } forms[] = {{app::FormKind::Print, "form_print_"},
+                     {app::FormKind::Product, "form_product_"},
+                     {app::FormKind::User, "form_user_"},
+                     {app::FormKind::PrintSetting, "form_printsetting_"},
+                     {app::FormKind::DeliveryNO, "form_deliveryno_"}};
+        for (const auto& f : forms) {
+            main.ShowFormInTab(f.kind, app::FormSlot(f.kind));
+            QApplication::processEvents();
+            main.grab().save(out + "/" + f.file + suffix + ".png");
+        }
 
         masterdata::TfrmLogin login;
         login.resize(size);
