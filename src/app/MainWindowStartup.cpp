@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QScreen>
 #include <QTranslator>
 
 #include "app/Look.h"
@@ -25,6 +26,10 @@ int RunMainWindow(QApplication& application) {
     TfrmMain frmMain;
     masterdata::TfrmLogin frmLogin;
     frmMain.showLoginWindow = [&frmLogin] { frmLogin.exec(); };
+    // Fill the screen even where no window manager honours the maximised state.
+    if (const QScreen* screen = application.primaryScreen()) {
+        frmMain.setGeometry(screen->availableGeometry());
+    }
     frmMain.showMaximized();
     return application.exec();
 }

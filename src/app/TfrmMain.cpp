@@ -310,7 +310,14 @@ void TfrmMain::ShowFormInTab(FormKind kind, QWidget* instance) {
     pgcMain->addWidget(page);
     pgcMain->setCurrentWidget(page);
 
-    QWidget* form = instance ? instance : CreateForm(kind, page);
+    QWidget* form = instance;
+    if (!form) {
+        // The form that the user sees is the one other windows act on through the slot
+        // (the numbering window's saved number, the import's reload); a second hidden
+        // instance would take those updates instead.
+        form = CreateForm(kind, page);
+        FormSlot(kind) = form;
+    }
     // A child of the page without a frame of its own, filling it.
     form->setParent(page, Qt::Widget);
     layout->addWidget(form);

@@ -14,6 +14,8 @@
 #include "app/NavigationBar.h"
 #include "app/NavigationFrames.h"
 #include "app/TfrmMain.h"
+#include "delivery/TfrmDeliveryNO.h"
+#include "delivery/TfrmPrint.h"
 #include "masterdata/Login.h"
 
 using app::FormKind;
@@ -158,9 +160,20 @@ TEST_F(MainWindowTest, ClosedTabComesBackWithTheSameFormInTheSameState) {
     delete app::Slots().frmPrint.data();
 }
 
-TEST_F(MainWindowTest, ShowFormInTabNeverFillsTheSlot) {
-    main->ShowFormInTab(FormKind::Customer, app::Slots().frmCustomer);
-    EXPECT_TRUE(app::Slots().frmCustomer.isNull());
+TEST_F(MainWindowTest, FormCreatedForATabTakesItsSlotSoTheNumberWindowUpdatesIt) {
+    main->ShowFormInTab(FormKind::Print, app::Slots().frmPrint);
+    auto* editor = qobject_cast<delivery::TfrmPrint*>(app::Slots().frmPrint.data());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->parentWidget(), main->currentPage());
+
+    frame(1)->clickEntry("送货单号");
+    auto* numbering = qobject_cast<delivery::TfrmDeliveryNO*>(app::Slots().frmDeliveryNO.data());
+    ASSERT_NE(numbering, nullptr);
+    numbering->edtBeginNum->setText("0000100");
+    numbering->btnSaveClick();
+    // The editor on screen shows the saved number; no hidden second editor was made.
+    EXPECT_EQ(app::Slots().frmPrint.data(), editor);
+    EXPECT_EQ(editor->edtDeliveryNO->text(), "0000100");
 }
 
 TEST_F(MainWindowTest, ClickOnTheSelectedEntryActsAgain) {
