@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-// Application-wide state that the spec of every window relies on: who is logged in, the
+// Application-wide state that every window relies on: who is logged in, the
 // rights tips text, and the one instance slot per form class.
 namespace app {
 

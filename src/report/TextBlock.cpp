@@ -9,13 +9,13 @@
 
 namespace report {
 
-QFont MakeFont(const FontSpec& spec) {
-    QFont font(spec.name);
-    font.setPixelSize(qMax(1, std::abs(spec.height)));
-    font.setBold(spec.style & 1);
-    font.setItalic(spec.style & 2);
-    font.setUnderline(spec.style & 4);
-    font.setStrikeOut(spec.style & 8);
+QFont MakeFont(const FontSpec& fontSpec) {
+    QFont font(fontSpec.name);
+    font.setPixelSize(qMax(1, std::abs(fontSpec.height)));
+    font.setBold(fontSpec.style & 1);
+    font.setItalic(fontSpec.style & 2);
+    font.setUnderline(fontSpec.style & 4);
+    font.setStrikeOut(fontSpec.style & 8);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
     return font;

@@ -13,7 +13,7 @@ class QPainter;
 // out the report are the ones drawn on screen, paper and PDF.
 namespace report {
 
-QFont MakeFont(const FontSpec& spec);
+QFont MakeFont(const FontSpec& fontSpec);
 
 // Height the text needs in a box of `width` (line breaks at CR LF or LF; wrapped at the
 // width when `wordWrap`).
