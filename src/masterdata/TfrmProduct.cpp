@@ -126,12 +126,12 @@ void TfrmProduct::imgRefreshRemarkClick() { BindNameCombo(kRemarkTable, cbRemark
 bool TfrmProduct::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edtPrice && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        // Shortcuts (paste, select all, undo) and keys without a character (arrows,
-        // Delete, Enter) are no typed characters.
+        // Shortcuts (paste, select all, undo) and editing keys (arrows, Enter, Delete,
+        // which X11 and Wayland deliver with the DEL character) are no typed characters.
         const bool shortcut =
             key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         const QString text = key->text();
-        const bool control = text.isEmpty() || (text.size() == 1 && text[0].unicode() < 32 &&
+        const bool control = text.isEmpty() || (text.size() == 1 && !text[0].isPrint() &&
                                                 key->key() != Qt::Key_Backspace);
         if (!shortcut && !control) {
             for (const QChar ch : text) {

@@ -42,6 +42,20 @@ TEST_F(ProductFormTest, PriceBoxTakesOnlyDigitsOnePointAndLeadingMinus) {
     }
 }
 
+TEST_F(ProductFormTest, PriceBoxKeepsItsEditingKeys) {
+    show();
+    // Keys as the window system delivers them: Delete carries the DEL character.
+    price()->setText("12.5");
+    price()->home(false);
+    QTest::sendKeyEvent(QTest::Click, price(), Qt::Key_Delete, QString(QChar(0x7f)),
+                        Qt::NoModifier);
+    EXPECT_EQ(price()->text(), "2.5");
+    QTest::keyClick(price(), Qt::Key_End);
+    QTest::keyClick(price(), Qt::Key_Left);
+    type(price(), "0");
+    EXPECT_EQ(price()->text(), "2.05");
+}
+
 TEST_F(ProductFormTest, PriceThatIsNoNumberIsRefusedBeforeTheDatabase) {
     show();
     child<QLineEdit>(form.get(), "edtName")->setText("n");
