@@ -1,9 +1,39 @@
 #include "app/ListGrid.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QTableView>
 
 namespace app {
+namespace {
+
+// Tells whether the view's current row is being moved by a key press. Focus coming in
+// also sets a current row (Tab into the grid); that is no choice of the user's.
+class KeyboardRowMoves : public QObject {
+public:
+    explicit KeyboardRowMoves(QTableView* view) : QObject(view) { view->installEventFilter(this); }
+    bool active = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+                active = true;
+                break;
+            case QEvent::KeyRelease:
+            case QEvent::FocusIn:
+            case QEvent::FocusOut:
+                active = false;
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+};
+
+}  // namespace
 
 ListGridModel::ListGridModel(const QStringList& headers, bool idColumn, QObject* parent)
     : QAbstractTableModel(parent),
@@ -90,6 +120,16 @@ void SetupListGrid(QTableView* view, ListGridModel* model, const QList<int>& wid
             view->setColumnWidth(c, widths[c]);
         }
     }
+}
+
+void ConnectRowClick(QTableView* view, QObject* context,
+                     std::function<void(const QModelIndex&)> handler) {
+    QObject::connect(view, &QAbstractItemView::clicked, context, handler);
+    auto* keys = new KeyboardRowMoves(view);
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, context,
+                     [keys, handler](const QModelIndex& current, const QModelIndex&) {
+                         if (keys->active && current.isValid()) handler(current);
+                     });
 }
 
 }  // namespace app

@@ -3,9 +3,11 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 #include "masterdata/RowTable.h"
 
+class QModelIndex;
 class QTableView;
 
 // The list grids of the master-data windows: column 0 "序号" with running numbers 1..N,
@@ -48,6 +50,13 @@ private:
 // header. `widths` are the starting widths of all columns from column 0; a width of -1
 // hides the column (the ID column).
 void SetupListGrid(QTableView* view, ListGridModel* model, const QList<int>& widths);
+
+// Calls `handler` with the chosen row's index when the user clicks a row or moves to
+// another row with the keyboard (arrows, Page Up/Down, Home/End, typing), as a grid's
+// click does; so the edit boxes and buttons always act on the highlighted row. Call it
+// after SetupListGrid (the view needs its model).
+void ConnectRowClick(QTableView* view, QObject* context,
+                     std::function<void(const QModelIndex&)> handler);
 
 // Cell alignment of every grid but the editor's: column 0 centred, all cells centred
 // vertically, other columns left.

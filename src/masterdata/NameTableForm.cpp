@@ -23,7 +23,7 @@ NameTableForm::NameTableForm(const QString& table, const QString& caption,
     connect(btnUpdate, &QPushButton::clicked, this, &NameTableForm::btnUpdateClick);
     connect(btnDelete, &QPushButton::clicked, this, &NameTableForm::btnDeleteClick);
     connect(btnClean, &QPushButton::clicked, this, &NameTableForm::btnCleanClick);
-    connect(sgList, &QTableView::clicked, this, &NameTableForm::sgListClick);
+    app::ConnectRowClick(sgList, this, [this](const QModelIndex& i) { sgListClick(i); });
 }
 
 void NameTableForm::InitGrid() {

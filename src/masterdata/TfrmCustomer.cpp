@@ -45,7 +45,7 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : QWidget(parent) {
     connect(frame_.btnUpdate, &QPushButton::clicked, this, &TfrmCustomer::btnUpdateClick);
     connect(frame_.btnDelete, &QPushButton::clicked, this, &TfrmCustomer::btnDeleteClick);
     connect(frame_.btnClean, &QPushButton::clicked, this, &TfrmCustomer::btnCleanClick);
-    connect(frame_.sgList, &QTableView::clicked, this, &TfrmCustomer::sgListClick);
+    app::ConnectRowClick(frame_.sgList, this, [this](const QModelIndex& i) { sgListClick(i); });
 }
 
 void TfrmCustomer::InitGrid() {

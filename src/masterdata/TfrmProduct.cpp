@@ -101,7 +101,7 @@ TfrmProduct::TfrmProduct(QWidget* parent) : app::TfrmBaseForm(parent) {
     connect(btnUpdate, &QPushButton::clicked, this, &TfrmProduct::btnUpdateClick);
     connect(btnDelete, &QPushButton::clicked, this, &TfrmProduct::btnDeleteClick);
     connect(btnClean, &QPushButton::clicked, this, &TfrmProduct::btnCleanClick);
-    connect(sgList, &QTableView::clicked, this, &TfrmProduct::sgListClick);
+    app::ConnectRowClick(sgList, this, [this](const QModelIndex& i) { sgListClick(i); });
     connect(imgRefreshProUnit, &QToolButton::clicked, this, &TfrmProduct::imgRefreshProUnitClick);
     connect(imgRefreshRemark, &QToolButton::clicked, this, &TfrmProduct::imgRefreshRemarkClick);
 }

@@ -95,7 +95,7 @@ TfrmUser::TfrmUser(QWidget* parent) : QWidget(parent) {
     connect(frame_.btnUpdate, &QPushButton::clicked, this, &TfrmUser::btnUpdateClick);
     connect(frame_.btnDelete, &QPushButton::clicked, this, &TfrmUser::btnDeleteClick);
     connect(frame_.btnClean, &QPushButton::clicked, this, &TfrmUser::btnCleanClick);
-    connect(frame_.sgList, &QTableView::clicked, this, &TfrmUser::sgListClick);
+    app::ConnectRowClick(frame_.sgList, this, [this](const QModelIndex& i) { sgListClick(i); });
 }
 
 void TfrmUser::InitGrid() {

@@ -96,4 +96,22 @@ TEST_F(CustomerFormTest, ChangeAndDeleteKeepButtonsAndSelection) {
     EXPECT_EQ(msg(form.get()), QStringLiteral("提示: 删除失败！"));
 }
 
+TEST_F(CustomerFormTest, ArrowKeysInTheListTakeTheHighlightedRow) {
+    for (const char* name : {"A", "B", "C"})
+        ASSERT_TRUE(masterdata::InsertCustomer("", name, "r", "p", "x"));
+    show();
+    auto* view = child<QTableView>(form.get(), "sgList");
+    auto* edtName = child<QLineEdit>(form.get(), "edtCustomerName");
+    view->setFocus(Qt::TabFocusReason);  // coming into the grid chooses nothing
+    EXPECT_EQ(edtName->text(), "");
+    EXPECT_FALSE(child<QPushButton>(form.get(), "btnDelete")->isEnabled());
+
+    clickRow(form.get(), 0);  // C
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(edtName->text(), "B");
+    click(form.get(), "btnDelete");  // acts on the row the user sees highlighted
+    EXPECT_EQ(msg(form.get()), QStringLiteral("提示: 删除成功！"));
+    EXPECT_EQ(stored(), (QList<QStringList>{{"", "A", "r", "p", "x"}, {"", "C", "r", "p", "x"}}));
+}
+
 }  // namespace

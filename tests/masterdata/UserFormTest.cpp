@@ -83,6 +83,17 @@ TEST_F(UserFormTest, RowClickFollowsTheRightsTable) {
     }
 }
 
+TEST_F(UserFormTest, ArrowKeysApplyTheRightsOfTheRowMovedTo) {
+    loginAs("admin", kAdministrator);
+    show();
+    clickRow(form.get(), 0);  // admin: no delete
+    EXPECT_FALSE(enabled("btnDelete"));
+    QTest::keyClick(child<QTableView>(form.get(), "sgList"), Qt::Key_Down);
+    EXPECT_EQ(edit("edtUserName")->text(), "boss");
+    EXPECT_TRUE(enabled("btnDelete"));
+    EXPECT_TRUE(enabled("cbPower"));
+}
+
 TEST_F(UserFormTest, AddChecksInOrderAndStoresOnlyAHash) {
     // Another real name that differs only in letter case from an existing one.
     ASSERT_TRUE(InsertUser({"x", "Boss", "", kOrdinaryUser, kActive}));
