@@ -97,6 +97,13 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
+        QWidget* editor = createCellEditor(parent, option, index);
+        form_->cellEditor_ = editor;
+        return editor;
+    }
+
+    QWidget* createCellEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
         switch (index.column()) {
             case TfrmPrint::ColProduct: {
                 auto* edit = new QLineEdit(parent);
@@ -832,6 +839,12 @@ void TfrmPrint::edtDeliveryNODblClick() {
 
 // --- storing ---
 
+// A cell still being edited (a unit typed but not yet confirmed, when the note is stored
+// with the keyboard shortcut) belongs to the note.
+void TfrmPrint::commitCellEditor() {
+    if (cellEditor_) delegate_->closeAndKeep(cellEditor_);
+}
+
 NoteInput TfrmPrint::collectNote() const {
     NoteInput n;
     n.deliveryNO = lblDeliveryNO->text();
@@ -854,6 +867,7 @@ NoteInput TfrmPrint::collectNote() const {
 }
 
 void TfrmPrint::btnAddClick() {
+    commitCellEditor();
     const data::Expected<PreparedNote> note = CheckInput(collectNote());
     if (!note) {
         app::ShowError(note.error());
@@ -873,6 +887,7 @@ void TfrmPrint::btnAddClick() {
 }
 
 void TfrmPrint::btnEditClick() {
+    commitCellEditor();
     const data::Expected<PreparedNote> note = CheckInput(collectNote());
     if (!note) {
         app::ShowError(note.error());

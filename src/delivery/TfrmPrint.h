@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QPointer>
 #include <QWidget>
 
 #include "delivery/DeliveryStore.h"
@@ -132,6 +133,7 @@ private:
     void movePicker(int step);
     void productEditorEdited(QWidget* editor, const QString& text);
     void numberEditorEdited(QWidget* editor, const QString& text);
+    void commitCellEditor();
     NoteInput collectNote() const;
 
     LineDelegate* delegate_;
@@ -140,6 +142,7 @@ private:
     bool filling_ = false;  // cells written by the program
     bool customerSync_ = false;
     QWidget* productEditor_ = nullptr;  // the open editor of column 1, if any
+    QPointer<QWidget> cellEditor_;      // the open editor of any column
 };
 
 }  // namespace delivery

@@ -268,6 +268,17 @@ TEST_F(TfrmPrintTest, AddingStoresTheNoteAdvancesTheNumberAndResetsTheLines) {
     EXPECT_EQ(form->cbRemarkMain->currentText(), "");
 }
 
+TEST_F(TfrmPrintTest, TheStoreShortcutKeepsAUnitStillBeingTyped) {
+    enterLine(0, "a", "2", "5");
+    typeInCell(0, TfrmPrint::ColUnit, QStringLiteral("箱"));
+    ASSERT_NE(qobject_cast<QComboBox*>(QApplication::focusWidget()), nullptr);  // still open
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.texts().join("|").toStdString();
+    EXPECT_EQ(
+        count("select count(*) from tb_DeliveryDetail where ProUnit = ?", {QStringLiteral("箱")}),
+        1);
+}
+
 TEST_F(TfrmPrintTest, RefusedNotesLeaveNothingStoredAndTheEditorAsItWas) {
     enterLine(0, "a", "1", "5");
     enterLine(1, "b", "1", "-5");
