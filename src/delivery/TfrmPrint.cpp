@@ -828,13 +828,13 @@ void TfrmPrint::edtDeliveryNODblClick() {
     if (!slot) slot = new TfrmDeliveryNO(this);
     auto* form = qobject_cast<TfrmDeliveryNO*>(slot.data());
     if (!form) return;
-    if (form->parentWidget() == this || form->isWindow()) {
-        form->showAsWindow();
-    } else {
-        // It already lives in a tab of the main window.
-        form->show();
-        form->raise();
+    if (form->parentWidget() != this && !form->isWindow()) {
+        // The slot's form lives in a tab, perhaps one the user is not looking at; taking it
+        // out would leave an empty tab behind, so the editor opens a window of its own.
+        if (!numberingWindow_) numberingWindow_ = new TfrmDeliveryNO(this);
+        form = qobject_cast<TfrmDeliveryNO*>(numberingWindow_.data());
     }
+    form->showAsWindow();
 }
 
 // --- storing ---

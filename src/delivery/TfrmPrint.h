@@ -141,8 +141,9 @@ private:
     bool loading_ = false;  // settings applied at start write nothing back
     bool filling_ = false;  // cells written by the program
     bool customerSync_ = false;
-    QWidget* productEditor_ = nullptr;  // the open editor of column 1, if any
-    QPointer<QWidget> cellEditor_;      // the open editor of any column
+    QWidget* productEditor_ = nullptr;   // the open editor of column 1, if any
+    QPointer<QWidget> cellEditor_;       // the open editor of any column
+    QPointer<QWidget> numberingWindow_;  // own numbering window while the slot's is in a tab
 };
 
 }  // namespace delivery

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -454,6 +455,30 @@ TEST_F(TfrmPrintTest, ClickAndDoubleClickOnTheNumber) {
     QTest::mouseDClick(form->edtDeliveryNO, Qt::LeftButton);
     EXPECT_EQ(app::Slots().frmDeliveryNO.data(), numbering);  // one window, brought back
     delete numbering;
+}
+
+TEST_F(TfrmPrintTest, DoubleClickOpensAWindowWhileTheNumberingFormSitsInAnotherTab) {
+    QStackedWidget tabs;
+    auto* editorPage = new QWidget;
+    auto* numberingPage = new QWidget;
+    tabs.addWidget(editorPage);
+    tabs.addWidget(numberingPage);
+    auto* inTab = new delivery::TfrmDeliveryNO(numberingPage);
+    tabs.show();
+    app::Slots().frmDeliveryNO = inTab;
+
+    QTest::mouseDClick(form->edtDeliveryNO, Qt::LeftButton);
+    QList<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<delivery::TfrmDeliveryNO*>(w) && w->isVisible()) shown << w;
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_FALSE(shown.first()->isModal());
+    EXPECT_EQ(inTab->parentWidget(), numberingPage);  // the tab keeps its form
+    QTest::mouseDClick(form->edtDeliveryNO, Qt::LeftButton);
+    int windows = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<delivery::TfrmDeliveryNO*>(w)) ++windows;
+    EXPECT_EQ(windows, 1);  // brought back, not opened twice
 }
 
 // Records which note went to preview or printer instead of opening a window.
