@@ -1,6 +1,7 @@
 #include "report/ReportLayout.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "report/Expression.h"
 #include "report/TextBlock.h"
@@ -96,15 +97,22 @@ void ReportLayout::layOutPage(const ReportPage& page) {
             const int fixed = b->fixedRows;
             const Band* child = childOf(*b);
             if (child == b) child = nullptr;
+            // Rows on the page being filled: a page takes `fixed` rows, or fewer when rows
+            // that stretched to their text no longer fit and the page broke early.
+            int onPage = 0;
             for (int r = 0; r < rows; ++r) {
                 currentRow_[ds->name.toLower()] = r;
                 line_ = r + 1;
-                if (fixed > 0 && r > 0 && r % fixed == 0 && y_ > contentTop_ + kEpsilon) {
+                if (fixed > 0 && onPage >= fixed && y_ > contentTop_ + kEpsilon) {
                     finishPage();
                     startPage(page);
+                    onPage = 0;
                 }
                 if (!b->visible) continue;
+                const qsizetype pagesBefore = result_.pages.size();
                 placeBand(*b);
+                if (result_.pages.size() != pagesBefore) onPage = 0;
+                ++onPage;
                 if (fixed == 0) {
                     for (const Band* c : childrenOf(*b)) {
                         if (c->visible) placeBand(*c);
@@ -112,10 +120,17 @@ void ReportLayout::layOutPage(const ReportPage& page) {
                 }
             }
             if (fixed > 0 && child) {
-                // The child is the empty table row that completes the page.
+                // The child is the empty table row that completes the page. Empty rows never
+                // open a page of their own, nor push the footer off the page the table ends on.
                 line_ = 0;
-                const int fill = rows == 0 ? fixed : (fixed - rows % fixed) % fixed;
-                for (int k = 0; k < fill; ++k) placeBand(*child);
+                double rowHeight = 0;
+                buildItems(*child, left_, y_, &rowHeight);
+                double reserve = footer ? heightWithChildren(*footer) : 0;
+                if (reserve > available() + kEpsilon) reserve = 0;
+                for (int k = onPage; k < fixed; ++k) {
+                    if (rowHeight + reserve > available() + kEpsilon) break;
+                    placeBand(*child);
+                }
             }
             currentHeader_ = nullptr;
             line_ = 0;
@@ -172,6 +187,19 @@ void ReportLayout::finishPage() {
     }
 }
 
+double ReportLayout::heightWithChildren(const Band& band) const {
+    if (!band.visible) return 0;
+    double total = 0, h = 0;
+    buildItems(band, left_, y_, &h);
+    total += h;
+    for (const Band* c : childrenOf(band)) {
+        if (!c->visible) continue;
+        buildItems(*c, left_, y_, &h);
+        total += h;
+    }
+    return total;
+}
+
 void ReportLayout::placeWithChildren(const Band& band) {
     if (!band.visible) return;
     placeBand(band);
@@ -200,10 +228,13 @@ bool ReportLayout::placeBand(const Band& band, bool allowBreak) {
 QList<PageItem> ReportLayout::buildItems(const Band& band, double x0, double y0,
                                          double* height) const {
     QList<PageItem> items;
+    QList<const ReportObject*> sources;  // the object of each item
+    QList<double> growth;                // how much each item grew with its text
     double h = band.height;
     const auto resolver = [this](const QString& e) { return resolve(e); };
     for (const ReportObject& o : band.objects) {
         if (!o.visible) continue;
+        double grew = 0;
         PageItem it;
         it.name = o.name;
         it.rect = QRectF(x0 + o.left, y0 + o.top, o.width, o.height);
@@ -228,8 +259,10 @@ QList<PageItem> ReportLayout::buildItems(const Band& band, double x0, double y0,
                     const double needed =
                         TextHeight(it.text, MakeFont(o.font), o.width - 2 * o.gapX, o.wordWrap) +
                         2 * o.gapY;
-                    if (needed > it.rect.height()) it.rect.setHeight(needed);
-                    h = qMax(h, o.top + it.rect.height());
+                    if (needed > it.rect.height()) {
+                        grew = needed - it.rect.height();
+                        it.rect.setHeight(needed);
+                    }
                 }
                 break;
             }
@@ -253,16 +286,41 @@ QList<PageItem> ReportLayout::buildItems(const Band& band, double x0, double y0,
                 break;
         }
         items.append(it);
+        sources.append(&o);
+        growth.append(grew);
     }
     if (band.stretched) {
-        // Cells of a table row share the height of the tallest one.
-        int k = 0;
-        for (const ReportObject& o : band.objects) {
-            if (!o.visible) continue;
-            if (o.kind == ObjectKind::Memo && o.stretch == StretchMode::MaxHeight) {
-                items[k].rect.setBottom(y0 + h);
+        // What lies below a memo that grew moves down with it, so that a longer text pushes
+        // the lines under it instead of running over them; the band grows by as much.
+        QList<int> order(items.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return sources[a]->top < sources[b]->top; });
+        QList<double> moved(items.size(), 0);  // growth plus shift of each item
+        for (int i : order) {
+            const ReportObject& o = *sources[i];
+            double shift = 0;
+            for (int j : order) {
+                if (j == i || moved[j] <= 0) continue;
+                if (sources[j]->top + sources[j]->height <= o.top + kEpsilon)
+                    shift = qMax(shift, moved[j]);
             }
-            ++k;
+            if (shift > 0) {
+                items[i].rect.translate(0, shift);
+                items[i].line.translate(0, shift);
+            }
+            moved[i] = shift + growth[i];
+            if (moved[i] <= 0) continue;
+            const double bottom = o.top + o.height;
+            h = qMax(h,
+                     bottom <= band.height + kEpsilon ? band.height + moved[i] : bottom + moved[i]);
+        }
+        // Cells of a table row share the height of the tallest one.
+        for (int i = 0; i < items.size(); ++i) {
+            const ReportObject& o = *sources[i];
+            if (o.kind == ObjectKind::Memo && o.stretch == StretchMode::MaxHeight) {
+                items[i].rect.setBottom(y0 + h);
+            }
         }
     }
     *height = h;

@@ -13,8 +13,10 @@
 // data band once per row of its dataset (with its header before and footer after), child
 // bands after their parent, the summary at the end. A band that does not fit in what is
 // left of a page starts a new page. Stretched bands grow with memos whose text needs more
-// room. A master data band with FixedRows="N" puts N rows on each page and fills the last
-// page's table to N rows with its child band.
+// room, and what lies below such a memo moves down with it. A master data band with
+// FixedRows="N" puts N rows on each page (fewer when rows grown with their text fill the page
+// first) and fills the last page's table to N rows with its child band, as far as the page
+// holds them together with the footer.
 namespace report {
 
 struct LayoutOptions {
@@ -33,6 +35,8 @@ private:
     void finishPage();
     bool placeBand(const Band& band, bool allowBreak = true);
     void placeWithChildren(const Band& band);
+    // Height of the band and its child bands as they would be placed now.
+    double heightWithChildren(const Band& band) const;
     QList<PageItem> buildItems(const Band& band, double x0, double y0, double* height) const;
     QVariant resolve(const QString& expression) const;
     const Band* childOf(const Band& band) const;

@@ -267,16 +267,23 @@ TEST_F(PrintDeliveryPostgresTest, StoredNotePrintsFromTheServer) {
     EXPECT_TRUE(failures.messages.isEmpty()) << failures.messages.join("\n").toStdString();
 }
 
-// Every text of every shipped template fits its box, with long but ordinary values.
+// Every text of every shipped template fits its box and runs into no other text, with long
+// but ordinary values and a bottom remark of three lines.
 TEST_F(PrintDeliveryTest, ShippedTemplatesShowLongValuesWithoutClipping) {
+    ASSERT_TRUE(data::UpdateRecord(
+        "UPDATE tb_PrintSetting SET BottomRemark = ? WHERE ID = 1",
+        {QStringLiteral("地址：广东省广州市天河区中山大道西1号  电话：020-87654321\r\n"
+                        "开户行：中国工商银行广州天河支行  账号：3602 0000 0000 0000 000\r\n"
+                        "货物签收后如有质量问题请于七日内提出。")}));
     const double total = 9876543.21;
     ASSERT_TRUE(data::InsertRecord(
         "INSERT INTO tb_DeliveryMain (DeliveryNO, DeliveryDate, CustomerName, CustomerRealName,"
         " CustomerPhone, CustomerAddress, TotalMoney, TotalMoneyBig, Remark, CreateRealName)"
         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         {"XS20261213000001", data::DateTimeParam(QDateTime(QDate(2026, 12, 13), QTime(9, 0))),
-         QStringLiteral("广州市天河区某某五金建材贸易有限公司"), QStringLiteral("欧阳大伟"),
-         "020-87654321", QStringLiteral("广东省广州市天河区中山大道西1号某某大厦十二楼1203室"),
+         QStringLiteral("广州市天河区某某五金建材贸易有限公司（总公司）采购部"),
+         QStringLiteral("欧阳大伟"), "020-87654321",
+         QStringLiteral("广东省广州市天河区中山大道西1号某某大厦十二楼1203室（请走东门货梯）"),
          total, delivery::MoneyToCapital(total), QStringLiteral("请于周五前送达，货到付款"),
          QStringLiteral("系统管理员")}));
     for (int i = 1; i <= 20; ++i) {
@@ -294,6 +301,18 @@ TEST_F(PrintDeliveryTest, ShippedTemplatesShowLongValuesWithoutClipping) {
         ASSERT_TRUE(r.ok()) << r.error().toStdString();
         for (const report::PreparedPage& page : r.value().pages) {
             const QRectF paper(QPointF(0, 0), page.sizePx());
+            QList<const report::PageItem*> texts;
+            for (const report::PageItem& i : page.items) {
+                if (i.kind == report::PageItem::Text && !i.text.isEmpty()) texts << &i;
+            }
+            for (int a = 0; a < texts.size(); ++a) {
+                for (int b = a + 1; b < texts.size(); ++b) {
+                    const QRectF both = texts[a]->rect.intersected(texts[b]->rect);
+                    EXPECT_LT(both.width() * both.height(), 1.0)
+                        << texts[a]->name.toStdString() << " runs into "
+                        << texts[b]->name.toStdString();
+                }
+            }
             for (const report::PageItem& i : page.items) {
                 EXPECT_TRUE(paper.contains(i.rect)) << i.name.toStdString();
                 if (i.kind != report::PageItem::Text || i.text.isEmpty()) continue;

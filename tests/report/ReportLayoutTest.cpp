@@ -195,3 +195,69 @@ TEST(ReportLayoutTest, ChildBandsThatLeadBackIntoTheirChainPrintOnce) {
     EXPECT_EQ(texts(named(r.pages[0], "Two")).size(), 2);
     EXPECT_EQ(texts(named(r.pages[0], "Sum")).size(), 1);
 }
+
+// Rows grown with their text: a page takes what fits, the next page carries on with the
+// following rows, and the empty rows of the last page stop where the footer still fits.
+TEST(ReportLayoutTest, FixedRowsWithRowsTallerThanDesigned) {
+    QString xml = reporttest::ReferenceTemplateXml(15);
+    xml.replace("DataSetName=\"frxDsDetail\"", "DataSetName=\"frxDsDetail\" Stretched=\"True\"");
+    xml.replace("Text=\"[frxDsDetail.&quot;Product&quot;]\"",
+                "StretchMode=\"smMaxHeight\" Text=\"[frxDsDetail.&quot;Product&quot;]\"");
+    const Template tpl = parse(xml);
+    Dataset detail = reporttest::DetailRows(20);
+    // Lines 1 to 12 take three lines of text each; the rest are ordinary.
+    for (int i = 0; i < 12; ++i) detail.rows[i][2] = QString(30, QChar(0x957F));
+    const PreparedReport r = PrepareReport(tpl, {mainRow(), detail});
+    const double bottom = (190 - 10) * kPxPerMm + 0.01;
+    QStringList all;
+    QList<int> perPage;
+    for (const PreparedPage& page : r.pages) {
+        const QStringList rows = texts(named(page, "MemoIndex"));
+        all << rows;
+        perPage << int(rows.size());
+        for (const PageItem& i : page.items)
+            EXPECT_LE(i.rect.bottom(), bottom) << i.name.toStdString();
+    }
+    EXPECT_EQ(all, numbers(1, 20));
+    ASSERT_GE(r.pages.size(), 2);
+    // Page 1 broke early on the tall rows; page 2 was not cut short to keep the old count.
+    EXPECT_LT(perPage[0], 15);
+    EXPECT_EQ(perPage[1], std::min(15, 20 - perPage[0]));
+    const PreparedPage& last = r.pages.last();
+    ASSERT_EQ(named(last, "MemoTotal").size(), 1);
+    const auto empties = named(last, "MemoEmpty");
+    EXPECT_LE(perPage.last() + empties.size(), 15);
+    if (!empties.isEmpty()) {
+        EXPECT_GE(named(last, "MemoTotal")[0]->rect.top(), empties.last()->rect.bottom() - 0.01);
+    }
+}
+
+// A memo that grows pushes what lies under it down; what stands beside it stays.
+TEST(ReportLayoutTest, ObjectsBelowAGrowingMemoMoveDown) {
+    const Template tpl = parse(R"(<TfrxReport>
+  <TfrxReportPage PaperWidth="100" PaperHeight="200" LeftMargin="0" RightMargin="0" TopMargin="0" BottomMargin="0">
+    <TfrxReportTitle Name="T" Height="60" Stretched="True">
+      <TfrxMemoView Name="Remark" Width="100" Height="20" StretchMode="smActualHeight" Font.Name="Droid Sans Fallback" Font.Height="-12" Text="[frxDsMain.&quot;DeliveryNO&quot;]"/>
+      <TfrxMemoView Name="Beside" Left="200" Top="5" Width="50" Height="20" Text="b"/>
+      <TfrxMemoView Name="Below" Top="30" Width="100" Height="20" Text="c"/>
+      <TfrxLineView Name="Rule" Top="55" Width="100" Height="0"/>
+    </TfrxReportTitle>
+    <TfrxReportSummary Name="S" Top="100" Height="10"><TfrxMemoView Name="After" Width="50" Height="10" Text="s"/></TfrxReportSummary>
+  </TfrxReportPage>
+</TfrxReport>)");
+    for (const bool longText : {false, true}) {
+        SCOPED_TRACE(longText);
+        const Dataset main{"frxDsMain",
+                           {"DeliveryNO"},
+                           {{longText ? QString(40, QChar(0x957F)) : QStringLiteral("短")}}};
+        const PreparedReport r = PrepareReport(tpl, {main});
+        ASSERT_EQ(r.pages.size(), 1);
+        const PreparedPage& page = r.pages[0];
+        const double grew = named(page, "Remark")[0]->rect.height() - 20;
+        EXPECT_EQ(grew > 20, longText);
+        EXPECT_DOUBLE_EQ(named(page, "Beside")[0]->rect.top(), 5);
+        EXPECT_DOUBLE_EQ(named(page, "Below")[0]->rect.top(), 30 + grew);
+        EXPECT_DOUBLE_EQ(named(page, "Rule")[0]->line.y1(), 55 + grew);
+        EXPECT_DOUBLE_EQ(named(page, "After")[0]->rect.top(), 60 + grew);
+    }
+}
