@@ -20,7 +20,9 @@ QPushButton* makeButton(const QString& name, const QString& caption, QWidget* pa
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setMinimumWidth(88);
-    b->setAutoDefault(false);
+    // Enter on a focused button clicks that button; anywhere else in the window it
+    // clicks "增加".
+    b->setAutoDefault(true);
     return b;
 }
 

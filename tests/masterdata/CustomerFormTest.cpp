@@ -114,4 +114,28 @@ TEST_F(CustomerFormTest, ArrowKeysInTheListTakeTheHighlightedRow) {
     EXPECT_EQ(stored(), (QList<QStringList>{{"", "A", "r", "p", "x"}, {"", "C", "r", "p", "x"}}));
 }
 
+TEST_F(CustomerFormTest, EnterOnAFocusedButtonClicksThatButtonElsewhereAdds) {
+    ASSERT_TRUE(masterdata::InsertCustomer("a", "A", "ra", "pa", "xa"));
+    show();
+    clickRow(form.get(), 0);
+    child<QLineEdit>(form.get(), "edtCustomerName")->setText("A2");
+    auto* btnUpdate = child<QPushButton>(form.get(), "btnUpdate");
+    btnUpdate->setFocus();
+    QTest::keyClick(btnUpdate, Qt::Key_Return);
+    EXPECT_EQ(msg(form.get()), QStringLiteral("提示: 修改成功！"));
+    EXPECT_EQ(stored(), (QList<QStringList>{{"a", "A2", "ra", "pa", "xa"}}));
+
+    fill({"", "B", "rb", "pb", "xb"});
+    auto* btnClean = child<QPushButton>(form.get(), "btnClean");
+    btnClean->setFocus();
+    QTest::keyClick(btnClean, Qt::Key_Return);
+    EXPECT_EQ(child<QLineEdit>(form.get(), "edtCustomerName")->text(), "");
+    EXPECT_EQ(stored().size(), 1);
+
+    fill({"", "B", "rb", "pb", "xb"});
+    QTest::keyClick(child<QLineEdit>(form.get(), "edtAddress"), Qt::Key_Return);
+    EXPECT_EQ(msg(form.get()), QStringLiteral("提示: 增加成功！"));
+    EXPECT_EQ(stored().size(), 2);
+}
+
 }  // namespace
