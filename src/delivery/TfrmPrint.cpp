@@ -151,7 +151,12 @@ public:
             // The cell follows the typing; writing the same text back would move the cursor.
             if (edit->text() != text) edit->setText(text);
         } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-            if (combo->currentText() != text) combo->setEditText(text);
+            if (combo->currentText() != text) {
+                // A text that is not in the list leaves no item current, so that the down
+                // arrow starts at the first item.
+                combo->setCurrentIndex(combo->findText(text));
+                combo->setEditText(text);
+            }
         } else {
             QStyledItemDelegate::setEditorData(editor, index);
         }

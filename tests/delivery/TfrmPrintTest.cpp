@@ -215,6 +215,39 @@ TEST_F(TfrmPrintTest, AmountsTotalAndCapitalsFollowTheTyping) {
     EXPECT_EQ(cell(1, 3), "2");
 }
 
+TEST_F(TfrmPrintTest, UnitAndRemarkListsAreReadAfreshAndTheArrowKeysChooseFromThem) {
+    // Both names are added after the window opened.
+    masterdata::InsertName(masterdata::kUnitTable, QStringLiteral("箱"));
+    masterdata::InsertName(masterdata::kRemarkTable, QStringLiteral("自提"));
+    const QStringList units = masterdata::NameValues(masterdata::kUnitTable);
+    const QStringList remarks = masterdata::NameValues(masterdata::kRemarkTable);
+    ASSERT_TRUE(units.contains(QStringLiteral("箱")));
+    ASSERT_TRUE(remarks.contains(QStringLiteral("自提")));
+    struct Case {
+        int column;
+        QString cellText;  // what the cell holds before the list is opened
+        int downs;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {TfrmPrint::ColUnit, "", 1, units.first()},
+        {TfrmPrint::ColUnit, QStringLiteral("张"), 1, units.first()},  // not in the list
+        {TfrmPrint::ColUnit, "", int(units.size()), units.last()},
+        {TfrmPrint::ColRemark, "", int(remarks.size()), remarks.last()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        form->sgAdd->item(0, c.column)->setText(c.cellText);
+        form->sgAdd->setFocus();
+        form->sgAdd->setCurrentCell(0, c.column);
+        key(Qt::Key_F2);
+        ASSERT_NE(qobject_cast<QComboBox*>(QApplication::focusWidget()), nullptr);
+        for (int i = 0; i < c.downs; ++i) key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        EXPECT_EQ(cell(0, c.column), c.expected);
+    }
+}
+
 TEST_F(TfrmPrintTest, ClearingAMiddleLineKeepsTheOthersInPlace) {
     enterLine(0, "a", "1", "10");
     enterLine(1, "b", "2", "5");
