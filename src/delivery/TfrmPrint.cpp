@@ -529,7 +529,13 @@ void TfrmPrint::InitGrid() {
         for (int c = 0; c < 7; ++c) {
             auto* item = new QTableWidgetItem(c == ColNo ? QString::number(r + 1) : QString());
             item->setTextAlignment(Qt::AlignCenter);
-            if (c == ColNo) item->setFlags(Qt::ItemIsEnabled);
+            if (c == ColNo) {
+                // A fixed column: Tab from the last cell of a line goes on to the next
+                // line's product, not to its number. The brush keeps the numbers from
+                // being drawn grey.
+                item->setFlags(Qt::NoItemFlags);
+                item->setForeground(sgAdd->palette().brush(QPalette::Active, QPalette::Text));
+            }
             if (c == ColAmount) item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             sgAdd->setItem(r, c, item);
         }

@@ -209,6 +209,12 @@ TEST_F(TfrmPrintTest, AmountsTotalAndCapitalsFollowTheTyping) {
     EXPECT_EQ(form->edtTotalMoneyBig->text(), QStringLiteral("负陆元零角零分"));
     key(Qt::Key_Return);
 
+    // From the last column Tab goes on to the next line's product, past the line number.
+    form->sgAdd->setCurrentCell(0, TfrmPrint::ColRemark);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(form->sgAdd->currentRow(), 1);
+    EXPECT_EQ(form->sgAdd->currentColumn(), TfrmPrint::ColProduct);
+
     // Letters never reach a quantity.
     typeInCell(1, TfrmPrint::ColQuantity, "x2");
     key(Qt::Key_Return);
