@@ -8,20 +8,27 @@
 namespace app {
 namespace {
 
-// Tells whether the view's current row is being moved by a key press. Focus coming in
-// also sets a current row (Tab into the grid); that is no choice of the user's.
-class KeyboardRowMoves : public QObject {
+// Tells whether the view's current row is being moved by the user: a key press, or the
+// mouse held down (a click, or a press dragged to another row, after which the view sends
+// no click). Focus coming in also sets a current row (Tab into the grid); that is no
+// choice of the user's.
+class UserRowMoves : public QObject {
 public:
-    explicit KeyboardRowMoves(QTableView* view) : QObject(view) { view->installEventFilter(this); }
+    explicit UserRowMoves(QTableView* view) : QObject(view) {
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+    }
     bool active = false;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
             case QEvent::KeyPress:
+            case QEvent::MouseButtonPress:
                 active = true;
                 break;
             case QEvent::KeyRelease:
+            case QEvent::MouseButtonRelease:
             case QEvent::FocusIn:
             case QEvent::FocusOut:
                 active = false;
@@ -125,10 +132,10 @@ void SetupListGrid(QTableView* view, ListGridModel* model, const QList<int>& wid
 void ConnectRowClick(QTableView* view, QObject* context,
                      std::function<void(const QModelIndex&)> handler) {
     QObject::connect(view, &QAbstractItemView::clicked, context, handler);
-    auto* keys = new KeyboardRowMoves(view);
+    auto* moves = new UserRowMoves(view);
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, context,
-                     [keys, handler](const QModelIndex& current, const QModelIndex&) {
-                         if (keys->active && current.isValid()) handler(current);
+                     [moves, handler](const QModelIndex& current, const QModelIndex&) {
+                         if (moves->active && current.isValid()) handler(current);
                      });
 }
 

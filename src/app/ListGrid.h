@@ -51,9 +51,10 @@ private:
 // hides the column (the ID column).
 void SetupListGrid(QTableView* view, ListGridModel* model, const QList<int>& widths);
 
-// Calls `handler` with the chosen row's index when the user clicks a row or moves to
-// another row with the keyboard (arrows, Page Up/Down, Home/End, typing), as a grid's
-// click does; so the edit boxes and buttons always act on the highlighted row. Call it
+// Calls `handler` with the chosen row's index when the user clicks a row, drags the
+// mouse to another row or moves there with the keyboard (arrows, Page Up/Down, Home/End,
+// typing), as a grid's click does; so the edit boxes and buttons always act on the
+// highlighted row. A click may call it twice for the same row. Call it
 // after SetupListGrid (the view needs its model).
 void ConnectRowClick(QTableView* view, QObject* context,
                      std::function<void(const QModelIndex&)> handler);

@@ -96,7 +96,7 @@ TEST_F(CustomerFormTest, ChangeAndDeleteKeepButtonsAndSelection) {
     EXPECT_EQ(msg(form.get()), QStringLiteral("提示: 删除失败！"));
 }
 
-TEST_F(CustomerFormTest, ArrowKeysInTheListTakeTheHighlightedRow) {
+TEST_F(CustomerFormTest, KeysAndMouseDragInTheListTakeTheHighlightedRow) {
     for (const char* name : {"A", "B", "C"})
         ASSERT_TRUE(masterdata::InsertCustomer("", name, "r", "p", "x"));
     show();
@@ -112,6 +112,16 @@ TEST_F(CustomerFormTest, ArrowKeysInTheListTakeTheHighlightedRow) {
     click(form.get(), "btnDelete");  // acts on the row the user sees highlighted
     EXPECT_EQ(msg(form.get()), QStringLiteral("提示: 删除成功！"));
     EXPECT_EQ(stored(), (QList<QStringList>{{"", "A", "r", "p", "x"}, {"", "C", "r", "p", "x"}}));
+
+    // A press on one row dragged to another: the view sends no click, but the row under
+    // the mouse is the highlighted one.
+    const QPoint c = view->visualRect(view->model()->index(0, 3)).center();
+    const QPoint a = view->visualRect(view->model()->index(1, 3)).center();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, c);
+    QTest::mouseMove(view->viewport(), a);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, a);
+    EXPECT_EQ(view->currentIndex().row(), 1);
+    EXPECT_EQ(edtName->text(), "A");
 }
 
 TEST_F(CustomerFormTest, EnterOnAFocusedButtonClicksThatButtonElsewhereAdds) {
