@@ -1,5 +1,6 @@
 #include "masterdata/RowTable.h"
 
+#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -31,6 +32,14 @@ bool openForward(QSqlQuery& query, const QString& sql, const QVariantList& param
 
 }  // namespace
 
+QString CellText(const QVariant& value) {
+    // A number in plain decimals: the default text of 200000.0 is "2e+05", which nobody
+    // reads as a price and which the price box would not take back.
+    if (value.typeId() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    return value.toString();
+}
+
 QString RowTable::text(int row, int column) const {
     const qsizetype cell = qsizetype(row) * columns_ + column;
     const qint64 begin = cell == 0 ? 0 : ends_.at(cell - 1);
@@ -59,7 +68,7 @@ RowTable LoadRows(const QString& sql, const QVariantList& params, int columns, b
     QStringList texts;
     while (query.next()) {
         texts.clear();
-        for (int c = 1; c <= columns; ++c) texts << query.value(c).toString();
+        for (int c = 1; c <= columns; ++c) texts << CellText(query.value(c));
         table.append(query.value(0).toLongLong(), texts);
     }
     return table;

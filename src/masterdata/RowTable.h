@@ -29,6 +29,9 @@ private:
     QList<qint64> ends_;  // end of cell (row * columns_ + column) in buffer_
 };
 
+// The text a list shows for a field's value; numbers in plain decimal notation.
+QString CellText(const QVariant& value);
+
 // Runs `sql` (a query whose first column is the row key and whose next
 // `columns` columns are the texts to keep) and collects every row. `ok` (when
 // given) tells whether the query ran; a failure is reported by the data layer

@@ -140,4 +140,18 @@ TEST_F(ProductFormTest, RowClickShowsStoredUnitAndChangeDisablesButtons) {
     EXPECT_FALSE(child<QPushButton>(form.get(), "btnDelete")->isEnabled());
 }
 
+TEST_F(ProductFormTest, PricesAreListedAsTypedAndTakenBackByTheBox) {
+    const QStringList prices = {"200000", "1000000", "-300000", "0.35", "0.00001", "1234567.5"};
+    for (const QString& p : prices) ASSERT_TRUE(masterdata::InsertProduct("", "p" + p, "", p, ""));
+    show();
+    for (int i = 0; i < prices.size(); ++i) {
+        const int row = static_cast<int>(prices.size()) - 1 - i;  // newest first
+        EXPECT_EQ(cell(form.get(), row, 5), prices[i]);
+        clickRow(form.get(), row);
+        EXPECT_EQ(price()->text(), prices[i]);
+        click(form.get(), "btnUpdate");
+        EXPECT_EQ(msg(form.get()), QStringLiteral("提示: 修改成功！")) << prices[i].toStdString();
+    }
+}
+
 }  // namespace
