@@ -92,6 +92,9 @@ data::Expected<report::PreparedReport> PrepareDelivery(const QString& deliveryNo
     }
     const auto tpl = report::ReadTemplate(path);
     if (!tpl) return R::failure(tpl.error());
+    if (const QString problem = report::PaperProblem(tpl.value()); !problem.isEmpty()) {
+        return R::failure(QStringLiteral("打印模板“%1”无法打印：%2").arg(templateName, problem));
+    }
     const auto datasets = DeliveryDatasets(deliveryNo);
     if (!datasets) return R::failure(datasets.error());
 

@@ -282,6 +282,26 @@ void writeElement(QXmlStreamWriter& xml, const XmlElement& e) {
     xml.writeEndElement();
 }
 
+// Known children written back with the unknown ones in their places: extra child i goes
+// after positions[i] known children (clamped); without a position, at `fallback`.
+template <typename Known, typename Write>
+QList<XmlElement> interleave(const QList<Known>& known, Write write,
+                             const QList<XmlElement>& extras, const QList<int>& positions,
+                             int fallback) {
+    QList<XmlElement> out;
+    const auto placeOf = [&](int e) {
+        const int p = e < positions.size() ? positions[e] : fallback;
+        return qBound(0, p, int(known.size()));
+    };
+    int e = 0;
+    for (int k = 0; k <= known.size(); ++k) {
+        while (e < extras.size() && placeOf(e) <= k) out.append(extras[e++]);
+        if (k < known.size()) out.append(write(known[k]));
+    }
+    while (e < extras.size()) out.append(extras[e++]);
+    return out;
+}
+
 // ---- interpreting the tree ---------------------------------------------------------
 
 bool objectKindOf(const QString& tag, ObjectKind* kind) {
@@ -443,6 +463,7 @@ Band readBand(const XmlElement& e, BandKind kind) {
             b.objects.append(readObject(c, ok));
         } else {
             b.extraChildren.append(c);
+            b.extraPositions.append(int(b.objects.size()));
         }
     }
     return b;
@@ -464,8 +485,8 @@ XmlElement writeBand(const Band& b) {
     syncText(a, "DataSetName", b.dataSetName);
     syncText(a, "Child", b.childName);
     syncNum(a, "FixedRows", b.fixedRows, 0);
-    for (const ReportObject& o : b.objects) e.children.append(writeObject(o));
-    e.children.append(b.extraChildren);
+    e.children = interleave(b.objects, writeObject, b.extraChildren, b.extraPositions,
+                            int(b.objects.size()));
     return e;
 }
 
@@ -487,6 +508,7 @@ ReportPage readPage(const XmlElement& e) {
             p.bands.append(readBand(c, bk));
         } else {
             p.extraChildren.append(c);
+            p.extraPositions.append(int(p.bands.size()));
         }
     }
     return p;
@@ -507,8 +529,8 @@ XmlElement writePage(const ReportPage& p) {
     if ((AttrValue(a, "Orientation") == "poLandscape") != p.landscape) {
         SetAttr(a, "Orientation", p.landscape ? "poLandscape" : "poPortrait");
     }
-    for (const Band& b : p.bands) e.children.append(writeBand(b));
-    e.children.append(p.extraChildren);
+    e.children =
+        interleave(p.bands, writeBand, p.extraChildren, p.extraPositions, int(p.bands.size()));
     return e;
 }
 
@@ -550,6 +572,7 @@ data::Expected<Template> ParseTemplate(const QByteArray& bytes, const QString& s
             tpl.pages.append(readPage(c));
         } else {
             tpl.extraChildren.append(c);
+            tpl.extraPositions.append(int(tpl.pages.size()));
         }
     }
     return tpl;
@@ -569,8 +592,7 @@ QByteArray SerializeTemplate(const Template& tpl) {
     root.tag = "TfrxReport";
     root.attrs = tpl.attrs;
     // Data pages and similar come before the report pages in files we know.
-    root.children = tpl.extraChildren;
-    for (const ReportPage& p : tpl.pages) root.children.append(writePage(p));
+    root.children = interleave(tpl.pages, writePage, tpl.extraChildren, tpl.extraPositions, 0);
 
     QByteArray out;
     QXmlStreamWriter xml(&out);

@@ -30,6 +30,30 @@ PreparedReport ReportLayout::run() {
     return result_;
 }
 
+QString PaperProblem(const Template& tpl) {
+    // Ten metres is beyond any printer or roll; larger sizes only exhaust memory in previews.
+    constexpr double kLargestMm = 10000;
+    for (const ReportPage& p : tpl.pages) {
+        const bool size = p.paperWidth > 0 && p.paperHeight > 0 && p.paperWidth <= kLargestMm &&
+                          p.paperHeight <= kLargestMm;
+        const bool margins = p.leftMargin >= 0 && p.rightMargin >= 0 && p.topMargin >= 0 &&
+                             p.bottomMargin >= 0 && p.leftMargin + p.rightMargin < p.paperWidth &&
+                             p.topMargin + p.bottomMargin < p.paperHeight;
+        if (!size || !margins) {
+            return QStringLiteral(
+                       "页面“%1”的纸张大小或页边距无效（%2 × %3 mm，边距 %4/%5/%6/%7 mm）。")
+                .arg(p.name)
+                .arg(p.paperWidth)
+                .arg(p.paperHeight)
+                .arg(p.leftMargin)
+                .arg(p.topMargin)
+                .arg(p.rightMargin)
+                .arg(p.bottomMargin);
+        }
+    }
+    return {};
+}
+
 PreparedReport PrepareReport(const Template& tpl, const Datasets& datasets,
                              const LayoutOptions& options) {
     return ReportLayout(tpl, datasets, options).run();

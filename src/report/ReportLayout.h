@@ -61,6 +61,10 @@ private:
     int line_ = 0;
 };
 
+// Why the template's pages cannot be printed (paper of no or absurd size, margins that leave
+// no room), or empty when they can.
+QString PaperProblem(const Template& tpl);
+
 // Convenience: lays out the template with the datasets.
 PreparedReport PrepareReport(const Template& tpl, const Datasets& datasets,
                              const LayoutOptions& options = {});

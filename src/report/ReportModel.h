@@ -113,6 +113,9 @@ struct Band {
 
     QList<XmlAttr> attrs;
     QList<XmlElement> extraChildren;
+    // For each extra child, how many objects came before it in the file, so that a file
+    // written back keeps its order.
+    QList<int> extraPositions;
 };
 
 struct ReportPage {
@@ -124,12 +127,14 @@ struct ReportPage {
 
     QList<XmlAttr> attrs;
     QList<XmlElement> extraChildren;
+    QList<int> extraPositions;  // bands before each extra child
 };
 
 struct Template {
     QList<XmlAttr> attrs;  // of the root element, including a script the engine never runs
     QList<ReportPage> pages;
     QList<XmlElement> extraChildren;
+    QList<int> extraPositions;  // pages before each extra child; none given: before all pages
 
     // The first object of that name on any page, or null.
     ReportObject* findObject(const QString& name);

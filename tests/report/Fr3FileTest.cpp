@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "report/Fr3File.h"
 
@@ -70,6 +71,35 @@ TEST(Fr3FileTest, WritingBackKeepsUnknownContentAndChangesOnlyWhatChanged) {
     EXPECT_TRUE(changed.contains("WordWrap=\"False\""));
     EXPECT_TRUE(changed.contains("Highlight.Font.Color=\"255\""));
     EXPECT_FALSE(changed.contains("37.7953"));
+}
+
+// Unknown elements stay where they were among the known ones: drawing order and the order of
+// pages and bands are the file's.
+TEST(Fr3FileTest, UnknownElementsKeepTheirPlace) {
+    const QByteArray xml = R"(<TfrxReport>
+  <TfrxReportPage Name="P1">
+    <TfrxGroupHeader Name="G1"/>
+    <TfrxMasterData Name="M1">
+      <TfrxShapeView Name="Back"/>
+      <TfrxCheckBoxView Name="Check1"/>
+      <TfrxMemoView Name="Front"/>
+    </TfrxMasterData>
+    <TfrxOverlay Name="O1"/>
+    <TfrxFooter Name="F1"/>
+  </TfrxReportPage>
+  <TfrxDataPage Name="Data"/>
+  <TfrxReportPage Name="P2"/>
+</TfrxReport>)";
+    const auto tpl = ParseTemplate(xml);
+    ASSERT_TRUE(tpl.ok());
+    const QByteArray out = SerializeTemplate(tpl.value());
+    QList<qsizetype> at;
+    for (const char* name : {"\"P1\"", "\"G1\"", "\"M1\"", "\"Back\"", "\"Check1\"", "\"Front\"",
+                             "\"O1\"", "\"F1\"", "\"Data\"", "\"P2\""}) {
+        at << out.indexOf(name);
+        EXPECT_GE(at.last(), 0) << name;
+    }
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << out.toStdString();
 }
 
 TEST(Fr3FileTest, PicturesSurviveAWriteAndRead) {

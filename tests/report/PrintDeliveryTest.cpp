@@ -167,6 +167,15 @@ TEST_F(PrintDeliveryTest, FailuresAreReportedNotPrinted) {
     InsertNote("SH1", 2);
     WriteTemplateFile(QStringLiteral("坏模板"), "<TfrxReport><TfrxReportPage>");
     WriteTemplateFile("empty", "<TfrxReport/>");
+    const QByteArray row = "<TfrxMasterData Height=\"20\" DataSetName=\"frxDsDetail\"/>";
+    WriteTemplateFile("nopaper", "<TfrxReport><TfrxReportPage PaperWidth=\"0\">" + row +
+                                     "</TfrxReportPage></TfrxReport>");
+    WriteTemplateFile("hugepaper", "<TfrxReport><TfrxReportPage PaperHeight=\"1e7\">" + row +
+                                       "</TfrxReportPage></TfrxReport>");
+    WriteTemplateFile("nomargin",
+                      "<TfrxReport><TfrxReportPage PaperHeight=\"100\" TopMargin=\"60\" "
+                      "BottomMargin=\"40\">" +
+                          row + "</TfrxReportPage></TfrxReport>");
     const struct {
         QString no, templateName, expected;
     } cases[] = {
@@ -176,6 +185,9 @@ TEST_F(PrintDeliveryTest, FailuresAreReportedNotPrinted) {
         {"SH1", "../Template/" + kShipped[0], QStringLiteral("请选择打印模板")},
         {"SH1", QStringLiteral("坏模板"), QStringLiteral("格式错误")},
         {"SH1", "empty", QStringLiteral("没有页面")},
+        {"SH1", "nopaper", QStringLiteral("纸张大小或页边距无效")},
+        {"SH1", "hugepaper", QStringLiteral("纸张大小或页边距无效")},
+        {"SH1", "nomargin", QStringLiteral("纸张大小或页边距无效")},
         {"SH1' OR '1'='1", kShipped[0], QStringLiteral("不存在")},
     };
     RecordingPresenter presenter;
