@@ -292,8 +292,14 @@ QList<PageItem> ReportLayout::buildItems(const Band& band, double x0, double y0,
             }
             case ObjectKind::Picture:
                 it.kind = PageItem::Picture;
-                it.image = options_.pictures.contains(o.name) ? options_.pictures.value(o.name)
-                                                              : o.picture;
+                it.image = o.picture;
+                // Object names, like dataset names, are matched without regard to case.
+                for (auto p = options_.pictures.cbegin(); p != options_.pictures.cend(); ++p) {
+                    if (p.key().compare(o.name, Qt::CaseInsensitive) == 0) {
+                        it.image = p.value();
+                        break;
+                    }
+                }
                 it.keepAspectRatio = o.keepAspectRatio;
                 it.center = o.center;
                 break;

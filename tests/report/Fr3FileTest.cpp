@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <algorithm>
 
 #include "report/Fr3File.h"
@@ -100,6 +101,47 @@ TEST(Fr3FileTest, UnknownElementsKeepTheirPlace) {
         EXPECT_GE(at.last(), 0) << name;
     }
     EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << out.toStdString();
+}
+
+namespace {
+
+// Every element of an XML text as its path, attributes and text, in document order.
+QStringList Canonical(const QByteArray& xml) {
+    QStringList out, path;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        const auto token = r.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            path << r.name().toString();
+            QStringList attrs;
+            for (const QXmlStreamAttribute& a : r.attributes())
+                attrs << a.qualifiedName().toString() + "=" + a.value().toString();
+            out << path.join('/') + " " + attrs.join('|');
+        } else if (token == QXmlStreamReader::Characters && !r.isWhitespace()) {
+            out << path.join('/') + " text " + r.text().toString();
+        } else if (token == QXmlStreamReader::EndElement) {
+            path.removeLast();
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return out;
+}
+
+}  // namespace
+
+// The templates the program ships come back from a read and a write exactly as they were.
+TEST(Fr3FileTest, ShippedTemplatesSurviveAReadAndAWrite) {
+    const QStringList names = QDir(":/shipped/templates").entryList({"*.fr3"});
+    ASSERT_EQ(names.size(), 7);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile f(":/shipped/templates/" + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray original = f.readAll();
+        const auto tpl = ParseTemplate(original, name);
+        ASSERT_TRUE(tpl.ok()) << tpl.error().toStdString();
+        EXPECT_EQ(Canonical(SerializeTemplate(tpl.value())), Canonical(original));
+    }
 }
 
 TEST(Fr3FileTest, PicturesSurviveAWriteAndRead) {

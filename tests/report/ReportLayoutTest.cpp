@@ -177,6 +177,13 @@ TEST(ReportLayoutTest, StartNewPageInvisibleBandsAndNamedPictures) {
     EXPECT_TRUE(named(r.pages[1], "Hidden").isEmpty());
     ASSERT_EQ(named(r.pages[0], "PicLogo").size(), 1);
     EXPECT_EQ(named(r.pages[0], "PicLogo")[0]->image, logo);
+
+    // A template that spells the name in other letter case still gets the logo.
+    Template lower = tpl;
+    lower.findObject("PicLogo")->name = "piclogo";
+    const PreparedReport l = PrepareReport(lower, {reporttest::DetailRows(1)}, options);
+    ASSERT_EQ(named(l.pages[0], "piclogo").size(), 1);
+    EXPECT_EQ(named(l.pages[0], "piclogo")[0]->image, logo);
 }
 
 TEST(ReportLayoutTest, ChildBandsThatLeadBackIntoTheirChainPrintOnce) {
