@@ -245,6 +245,27 @@ void syncColor(QList<XmlAttr>& attrs, const QString& name, const QColor& value, 
     }
 }
 
+// Whole numbers read within bounds. Written back only when the value differs from what the
+// file's text reads as, so an out-of-range or odd text survives a save untouched.
+int toBoundedInt(const QList<XmlAttr>& attrs, const QString& name, int def, double low,
+                 double high) {
+    return int(qBound(low, toNum(AttrValue(attrs, name), def), high));
+}
+
+void syncBoundedInt(QList<XmlAttr>& attrs, const QString& name, int value, int def, double low,
+                    double high) {
+    if (HasAttr(attrs, name)) {
+        if (toBoundedInt(attrs, name, def, low, high) != value)
+            SetAttr(attrs, name, QString::number(value));
+    } else if (value != def) {
+        attrs.append({name, QString::number(value)});
+    }
+}
+
+constexpr double kFontLimit = 400;  // pixels either way
+constexpr double kRotationLimit = 360000;
+constexpr double kFixedRowsLimit = 1000;  // beyond any paper; more would only fill memory
+
 // ---- generic XML tree --------------------------------------------------------------
 
 // Templates are shallow; a file nested deeper than this is not one of ours.
@@ -357,13 +378,13 @@ ReportObject readObject(const XmlElement& e, ObjectKind kind) {
     o.fill = toColor(AttrValue(a, "Color"), QColor());
     o.text = AttrValue(a, "Text");
     o.font.name = AttrValue(a, "Font.Name", o.font.name);
-    o.font.height = int(qBound(-400.0, toNum(AttrValue(a, "Font.Height"), o.font.height), 400.0));
+    o.font.height = toBoundedInt(a, "Font.Height", o.font.height, -kFontLimit, kFontLimit);
     o.font.style = toFontStyle(AttrValue(a, "Font.Style"));
     o.font.color = toColor(AttrValue(a, "Font.Color"), Qt::black);
     o.hAlign = toHAlign(AttrValue(a, "HAlign"));
     o.vAlign = toVAlign(AttrValue(a, "VAlign"));
     o.wordWrap = toBool(AttrValue(a, "WordWrap"), true);
-    o.rotation = int(toNum(AttrValue(a, "Rotation"), 0));
+    o.rotation = toBoundedInt(a, "Rotation", 0, -kRotationLimit, kRotationLimit);
     o.formatKind = AttrValue(a, "DisplayFormat.Kind");
     o.formatStr = AttrValue(a, "DisplayFormat.FormatStr");
     o.stretch = toStretch(AttrValue(a, "StretchMode"));
@@ -400,7 +421,7 @@ XmlElement writeObject(const ReportObject& o) {
     if (o.kind == ObjectKind::Memo) {
         syncText(a, "Text", o.text);
         syncText(a, "Font.Name", o.font.name, "Arial");
-        syncNum(a, "Font.Height", o.font.height, -13);
+        syncBoundedInt(a, "Font.Height", o.font.height, -13, -kFontLimit, kFontLimit);
         if (toFontStyle(AttrValue(a, "Font.Style")) != o.font.style) {
             SetAttr(a, "Font.Style", QString::number(o.font.style));
         }
@@ -410,7 +431,7 @@ XmlElement writeObject(const ReportObject& o) {
         if (toVAlign(AttrValue(a, "VAlign")) != o.vAlign)
             SetAttr(a, "VAlign", fromVAlign(o.vAlign));
         syncBool(a, "WordWrap", o.wordWrap, true);
-        syncNum(a, "Rotation", o.rotation, 0);
+        syncBoundedInt(a, "Rotation", o.rotation, 0, -kRotationLimit, kRotationLimit);
         syncText(a, "DisplayFormat.Kind", o.formatKind);
         syncText(a, "DisplayFormat.FormatStr", o.formatStr);
         if (toStretch(AttrValue(a, "StretchMode")) != o.stretch) {
@@ -455,8 +476,7 @@ Band readBand(const XmlElement& e, BandKind kind) {
     b.printOnFirstPage = toBool(AttrValue(a, "PrintOnFirstPage"), true);
     b.dataSetName = AttrValue(a, "DataSetName");
     b.childName = AttrValue(a, "Child");
-    // Beyond any paper; a larger number would only fill memory with empty rows.
-    b.fixedRows = int(qBound(0.0, toNum(AttrValue(a, "FixedRows"), 0), 1000.0));
+    b.fixedRows = toBoundedInt(a, "FixedRows", 0, 0, kFixedRowsLimit);
     for (const XmlElement& c : e.children) {
         ObjectKind ok;
         if (objectKindOf(c.tag, &ok)) {
@@ -484,7 +504,7 @@ XmlElement writeBand(const Band& b) {
     syncBool(a, "PrintOnFirstPage", b.printOnFirstPage, true);
     syncText(a, "DataSetName", b.dataSetName);
     syncText(a, "Child", b.childName);
-    syncNum(a, "FixedRows", b.fixedRows, 0);
+    syncBoundedInt(a, "FixedRows", b.fixedRows, 0, 0, kFixedRowsLimit);
     e.children = interleave(b.objects, writeObject, b.extraChildren, b.extraPositions,
                             int(b.objects.size()));
     return e;

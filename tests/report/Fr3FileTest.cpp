@@ -200,6 +200,12 @@ TEST(Fr3FileTest, NonsenseValuesFallBackToDefaults) {
     EXPECT_DOUBLE_EQ(p.leftMargin, 10);
     EXPECT_EQ(p.bands[0].fixedRows, 0);
     EXPECT_EQ(p.bands[0].objects[0].font.height, -13);
+    // Saved again, the odd values stay as the file had them.
+    const QByteArray out = SerializeTemplate(tpl.value());
+    for (const char* kept : {"PaperWidth=\"wide\"", "LeftMargin=\"nan\"", "FixedRows=\"-3\"",
+                             "Font.Height=\"x\"", "Frame.Typ=\"zz\"", "Rotation=\"x\""}) {
+        EXPECT_TRUE(out.contains(kept)) << kept << "\n" << out.toStdString();
+    }
 }
 
 TEST(Fr3FileTest, WriteTemplateRefusesAnUnwritablePathAndKeepsTheOldFile) {
