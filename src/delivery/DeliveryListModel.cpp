@@ -101,7 +101,8 @@ QStringList DeliveryListModel::headers() {
 }
 
 QList<int> DeliveryListModel::columnWidths() {
-    return {50, 110, 150, 80, 200, 80, 85, 150, 130, 80};
+    // The phone column is wide enough for an 11-digit mobile number in the interface font.
+    return {50, 110, 150, 80, 200, 80, 110, 150, 130, 80};
 }
 
 }  // namespace delivery
