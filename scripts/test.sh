@@ -2,7 +2,7 @@
 # Builds the program and its tests, then runs all tests (PostgreSQL ones included).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNEX_BUILD_TESTS=ON >/dev/null
 cmake --build build
 cd build
-ctest --output-on-failure --timeout 600 -j2
+ctest --output-on-failure --no-tests=error --timeout 600 -j2
