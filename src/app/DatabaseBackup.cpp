@@ -10,9 +10,9 @@
 #include <QStandardPaths>
 #include <QUuid>
 
-#include "app/AppExit.h"
-#include "app/MessageBoxes.h"
-#include "app/Session.h"
+#include "ui/AppExit.h"
+#include "ui/MessageBoxes.h"
+#include "ui/Session.h"
 #include "data/Clock.h"
 #include "data/DataPaths.h"
 #include "data/Database.h"
@@ -20,6 +20,7 @@
 #include "data/Schema.h"
 
 namespace app {
+using namespace ui;
 namespace {
 
 using data::Expected;

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/Session.h"
+#include "ui/Session.h"
 #include "delivery/TfrmDeliveryNO.h"
 #include "delivery/TfrmPrint.h"
 #include "masterdata/TfrmCustomer.h"
@@ -16,6 +16,7 @@
 // Forms register here: include the header and name the class in its line below.
 
 namespace app {
+using namespace ui;
 namespace {
 
 template <typename Form>

@@ -35,7 +35,7 @@ inline constexpr FormKind kAllFormKinds[] = {
 QString FormCaption(FormKind kind);
 std::optional<FormKind> FormKindForCaption(const QString& caption);
 
-// The application-wide instance slot of the kind (app::Slots().frmPrint etc.).
+// The application-wide instance slot of the kind (ui::Slots().frmPrint etc.).
 QPointer<QWidget>& FormSlot(FormKind kind);
 
 // Creates a new instance, hidden, with `parent` as its parent widget. Forms

@@ -5,12 +5,13 @@
 #include <QScreen>
 #include <QTranslator>
 
-#include "app/Look.h"
-#include "app/MessageBoxes.h"
+#include "ui/Look.h"
+#include "ui/MessageBoxes.h"
 #include "app/TfrmMain.h"
 #include "masterdata/TfrmLogin.h"
 
 namespace app {
+using namespace ui;
 
 int RunMainWindow(QApplication& application) {
     InstallFailureDialog();

@@ -5,9 +5,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Look.h"
+#include "ui/Look.h"
 
 namespace app {
+using namespace ui;
 namespace {
 
 const QString kClosedMark = QStringLiteral("▸");

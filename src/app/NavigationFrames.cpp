@@ -8,10 +8,11 @@
 
 #include "app/DatabaseBackup.h"
 #include "app/FormFactory.h"
-#include "app/Look.h"
+#include "ui/Look.h"
 #include "app/TfrmMain.h"
 
 namespace app {
+using namespace ui;
 
 TframNavigation::TframNavigation(TfrmMain& main, const QList<Entry>& entries, QWidget* parent)
     : QFrame(parent), main_(main), entries_(entries) {

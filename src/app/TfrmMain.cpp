@@ -14,16 +14,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/AppExit.h"
-#include "app/Look.h"
-#include "app/MessageBoxes.h"
+#include "ui/AppExit.h"
+#include "ui/Look.h"
+#include "ui/MessageBoxes.h"
 #include "app/NavigationBar.h"
 #include "app/NavigationFrames.h"
-#include "app/Session.h"
+#include "ui/Session.h"
 #include "data/Clock.h"
 #include "masterdata/Login.h"
 
 namespace app {
+using namespace ui;
 namespace {
 
 TfrmMain*& mainFormSlot() {
@@ -152,6 +153,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     connect(tmrTime, &QTimer::timeout, this, &TfrmMain::tmrTimeTimer);
     tmrTime->start();
 
+    connect(&SessionNotifier(), &SessionEvents::currentUserChanged, this,
+            [this] { SetCurrentUserText(CurrentUserText()); });
     FormCreate();
     if (!mainFormSlot()) mainFormSlot() = this;
 }
@@ -162,7 +165,7 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::FormCreate() {
     Session() = CurrentUser{};
-    SetCurrentUserText(QStringLiteral("当前用户: 未登录"));
+    SetCurrentUserText(CurrentUserText());
 }
 
 QWidget* TfrmMain::createDefaultPage() {

@@ -10,9 +10,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/MessageBoxes.h"
-#include "app/MessageLine.h"
-#include "app/Session.h"
+#include "ui/MessageBoxes.h"
+#include "ui/MessageLine.h"
+#include "ui/Session.h"
 #include "data/Clock.h"
 #include "data/IniHelper.h"
 #include "data/TruthValue.h"
@@ -56,7 +56,7 @@ TfrmDeliveryNO::TfrmDeliveryNO(QWidget* parent) : QWidget(parent) {
     btnSave = new QPushButton(QStringLiteral("保存"), box);
     btnSave->setDefault(true);
     btnSave->setAutoDefault(true);
-    messageLine = new app::MessageLine(lblMsg, this);
+    messageLine = new ui::MessageLine(lblMsg, this);
 
     for (QLineEdit* e : {edtNOPreCustom, edtNOPreDate, edtBeginNum}) e->setMinimumWidth(160);
     grid->addWidget(lbl1, 0, 0, 1, 2);
@@ -119,7 +119,7 @@ void TfrmDeliveryNO::LoadDeliveryNOSetting() {
     const QString dateSwitch = data::ReadConfigString(kSection, "DeliveryNOPreDate", QString());
     const std::optional<bool> withDate = data::TextToBool(dateSwitch);
     if (!withDate) {
-        app::ShowError(
+        ui::ShowError(
             QStringLiteral("送货单号设置有误：“加日期前缀”的值“%1”无效，请重新保存设置。")
                 .arg(dateSwitch));
     }
@@ -147,10 +147,10 @@ void TfrmDeliveryNO::btnSaveClick() {
 
     const data::Expected<QString> number = GetDeliveryNO();
     if (!number) {
-        app::ShowError(number.error());
+        ui::ShowError(number.error());
         return;
     }
-    auto& slot = app::Slots().frmPrint;
+    auto& slot = ui::Slots().frmPrint;
     if (!slot) {
         // An editor that was never opened still gets the number; it is shown later from its
         // navigation entry.
@@ -159,7 +159,7 @@ void TfrmDeliveryNO::btnSaveClick() {
         slot = editor;
     }
     if (auto* editor = qobject_cast<TfrmPrint*>(slot.data())) editor->SetDeliveryNO(*number);
-    messageLine->showWithoutReset(app::MessageLine::format(QStringLiteral("保存成功！")));
+    messageLine->showWithoutReset(ui::MessageLine::format(QStringLiteral("保存成功！")));
 }
 
 }  // namespace delivery

@@ -7,7 +7,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace app {
+namespace ui {
 class MessageLine;
 }
 
@@ -36,7 +36,7 @@ public:
     QLabel* lblPreview;
     QLabel* lblMsg;
     QPushButton* btnSave;
-    app::MessageLine* messageLine;
+    ui::MessageLine* messageLine;
 
 public slots:
     void btnSaveClick();

@@ -25,10 +25,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/Look.h"
-#include "app/MessageBoxes.h"
-#include "app/Session.h"
-#include "app/WidgetBinders.h"
+#include "ui/Look.h"
+#include "ui/MessageBoxes.h"
+#include "ui/Session.h"
+#include "ui/WidgetBinders.h"
 #include "data/Clock.h"
 #include "data/DataPaths.h"
 #include "data/IniHelper.h"
@@ -63,7 +63,7 @@ QToolButton* imageButton(const QString& name, const QString& text, const QString
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setText(text);
-    const QIcon image = app::LoadIcon(icon);
+    const QIcon image = ui::LoadIcon(icon);
     if (!image.isNull()) {
         button->setIcon(image);
         button->setIconSize(QSize(20, 20));
@@ -574,9 +574,9 @@ void TfrmPrint::FormShow() {
     if (number) {
         SetDeliveryNO(*number);
     } else {
-        app::ShowError(number.error());
+        ui::ShowError(number.error());
     }
-    edtCreateRealName->setText(app::Session().CurrentRealName);
+    edtCreateRealName->setText(ui::Session().CurrentRealName);
     const QDateTime now = data::Now();
     deDeliveryDate->setDate(now.date());
     tpDeliveryTime->setTime(now.time());
@@ -622,7 +622,7 @@ void TfrmPrint::cbCustomerNameChange(const QString& text) {
 }
 
 void TfrmPrint::BindTemplateCombo() {
-    if (app::ListFilesToComboBox(data::TemplateDir(), cbTemplate, true, QStringLiteral(".fr3")) > 0)
+    if (ui::ListFilesToComboBox(data::TemplateDir(), cbTemplate, true, QStringLiteral(".fr3")) > 0)
         cbTemplate->setCurrentIndex(0);
 }
 
@@ -828,14 +828,14 @@ bool TfrmPrint::eventFilter(QObject* watched, QEvent* event) {
 void TfrmPrint::edtDeliveryNOClick() {
     const data::Expected<QString> number = GetDeliveryNO();
     if (!number) {
-        app::ShowError(number.error());
+        ui::ShowError(number.error());
         return;
     }
     SetDeliveryNO(*number);
 }
 
 void TfrmPrint::edtDeliveryNODblClick() {
-    auto& slot = app::Slots().frmDeliveryNO;
+    auto& slot = ui::Slots().frmDeliveryNO;
     if (!slot) slot = new TfrmDeliveryNO(this);
     auto* form = qobject_cast<TfrmDeliveryNO*>(slot.data());
     if (!form) return;
@@ -881,19 +881,19 @@ void TfrmPrint::btnAddClick() {
     commitCellEditor();
     const data::Expected<PreparedNote> note = CheckInput(collectNote());
     if (!note) {
-        app::ShowError(note.error());
+        ui::ShowError(note.error());
         return;
     }
     const StoreResult result = AddDelivery(*note);
     if (!result.stored) {
-        app::ShowError(result.message);  // the editor keeps everything
+        ui::ShowError(result.message);  // the editor keeps everything
         return;
     }
     refreshListCaption();
     const data::Expected<QString> next = GetDeliveryNO();
     if (next) SetDeliveryNO(*next);
-    if (!result.message.isEmpty()) app::ShowError(result.message);
-    if (!next) app::ShowError(next.error());
+    if (!result.message.isEmpty()) ui::ShowError(result.message);
+    if (!next) ui::ShowError(next.error());
     ResetInput();
 }
 
@@ -901,12 +901,12 @@ void TfrmPrint::btnEditClick() {
     commitCellEditor();
     const data::Expected<PreparedNote> note = CheckInput(collectNote());
     if (!note) {
-        app::ShowError(note.error());
+        ui::ShowError(note.error());
         return;
     }
     const StoreResult result = ReplaceDelivery(lblDeliveryNO->text(), *note);
     if (!result.stored) {
-        app::ShowError(result.message);
+        ui::ShowError(result.message);
         return;
     }
     refreshListCaption();
@@ -914,7 +914,7 @@ void TfrmPrint::btnEditClick() {
     if (next) {
         SetDeliveryNO(*next);
     } else {
-        app::ShowError(next.error());
+        ui::ShowError(next.error());
     }
     btnEdit->setEnabled(false);
     ResetInput();
@@ -936,8 +936,8 @@ void TfrmPrint::cbListFilterChange() {
 }
 
 bool TfrmPrint::checkRights() {
-    if (app::Session().isAdministrator()) return true;
-    app::ShowTip(app::RightsTipsText());
+    if (ui::Session().isAdministrator()) return true;
+    ui::ShowTip(ui::RightsTipsText());
     return false;
 }
 
@@ -959,7 +959,7 @@ void TfrmPrint::sgListDblClick() {
     edtCustomerPhone->setText(note.customerPhone);
     edtCustomerAddress->setText(note.customerAddress);
     edtTotalMoney->setText(FormatFixed2(note.totalMoney));
-    app::SetComboBoxItemIndex(cbRemarkMain, note.remark);
+    ui::SetComboBoxItemIndex(cbRemarkMain, note.remark);
 
     const QList<DetailRow> lines = DeliveryLines(note.deliveryNO);
     filling_ = true;
@@ -974,7 +974,7 @@ void TfrmPrint::sgListDblClick() {
     }
     filling_ = false;
     if (lines.size() > kLineCount) {
-        app::ShowInfo(QStringLiteral("送货单“%1”有 %2 行明细，编辑区只能显示前 %3 行。\r\r"
+        ui::ShowInfo(QStringLiteral("送货单“%1”有 %2 行明细，编辑区只能显示前 %3 行。\r\r"
                                      "保存修改时只会保留这 %3 行。")
                           .arg(note.deliveryNO)
                           .arg(lines.size())
@@ -993,7 +993,7 @@ void TfrmPrint::mniDeleteDeliveryClick() {
 
 void TfrmPrint::mniDeleteAllDeliveryClick() {
     if (!checkRights()) return;
-    if (!app::AskConfirm(QStringLiteral("将删除全部送货单，删除后不能恢复！") +
+    if (!ui::AskConfirm(QStringLiteral("将删除全部送货单，删除后不能恢复！") +
                          QStringLiteral("\r\r") +
                          QStringLiteral("选【是】继续删除，选【否】取消操作")))
         return;
@@ -1007,14 +1007,14 @@ void TfrmPrint::mniDeleteAllDeliveryClick() {
 void TfrmPrint::PrintDelivery(bool preview) {
     const ListRow* row = listModel->rowAt(sgList->currentIndex().row());
     if (!row) {
-        app::ShowTip(QStringLiteral("请先在送货单列表中选中要打印的送货单。"));
+        ui::ShowTip(QStringLiteral("请先在送货单列表中选中要打印的送货单。"));
         return;
     }
     if (!report::Presenter()) report::InstallWidgetPresenter();
     const data::Expected<bool> done =
         delivery::PrintDelivery(row->deliveryNO, cbTemplate->currentText(),
                                 preview ? PrintMode::Preview : PrintMode::Print);
-    if (!done) app::ShowError(done.error());
+    if (!done) ui::ShowError(done.error());
 }
 
 }  // namespace delivery

@@ -31,8 +31,8 @@ bool DeleteCustomer(qint64 id) {
     return data::DeleteRecord(" delete from tb_Customer where ID = ?", {id});
 }
 
-RowTable CustomerList(bool* ok) {
-    return LoadRows(
+data::RowTable CustomerList(bool* ok) {
+    return data::LoadRows(
         " select ID, Code, CustomerName, CustomerRealName, "
         "CustomerPhone, CustomerAddress"
         " from tb_Customer order by ID desc",

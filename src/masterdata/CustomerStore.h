@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "masterdata/RowTable.h"
+#include "data/RowTable.h"
 
 // All SQL on tb_Customer. Values are bound, never spliced, so apostrophes and
 // quotes are stored as typed; callers pass plain (unquoted) texts.
@@ -34,7 +34,7 @@ bool DeleteCustomer(qint64 id);
 
 // The maintenance list, newest first. Columns: Code, CustomerName,
 // CustomerRealName, CustomerPhone, CustomerAddress (the key is the row id).
-RowTable CustomerList(bool* ok = nullptr);
+data::RowTable CustomerList(bool* ok = nullptr);
 
 // All customer names in the order they were added (the choice lists of the
 // editor and the statistics).

@@ -3,8 +3,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 
-#include "app/ListGrid.h"
-#include "app/WidgetBinders.h"
+#include "ui/ListGrid.h"
+#include "ui/WidgetBinders.h"
 #include "masterdata/CustomerStore.h"
 #include "masterdata/NameTableStore.h"
 #include "masterdata/UserStore.h"
@@ -12,12 +12,12 @@
 namespace masterdata {
 
 void BindNameCombo(const QString& table, QComboBox* combo) {
-    app::SetComboBoxItems(combo, NameValues(table));
+    ui::SetComboBoxItems(combo, NameValues(table));
 }
 
-int BindNameGrid(const QString& table, app::ListGridModel* grid, QGroupBox* groupBox) {
+int BindNameGrid(const QString& table, ui::ListGridModel* grid, QGroupBox* groupBox) {
     bool ok = false;
-    RowTable rows = NameList(table, &ok);
+    data::RowTable rows = NameList(table, &ok);
     if (!ok) return grid->rowCount();  // the failure is reported; the grid stays as it was
     const int count = rows.rowCount();
     grid->setRows(std::move(rows));
@@ -25,10 +25,10 @@ int BindNameGrid(const QString& table, app::ListGridModel* grid, QGroupBox* grou
     return count;
 }
 
-void BindCustomerCombo(QComboBox* combo) { app::SetComboBoxItems(combo, CustomerNames()); }
+void BindCustomerCombo(QComboBox* combo) { ui::SetComboBoxItems(combo, CustomerNames()); }
 
 void BindUserRealNameCombo(QComboBox* combo) {
-    app::SetComboBoxItems(combo, UserRealNames() << kNotLoggedIn);
+    ui::SetComboBoxItems(combo, UserRealNames() << kNotLoggedIn);
 }
 
 }  // namespace masterdata

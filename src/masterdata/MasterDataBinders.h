@@ -5,7 +5,7 @@
 class QComboBox;
 class QGroupBox;
 
-namespace app {
+namespace ui {
 class ListGridModel;
 }
 
@@ -17,7 +17,7 @@ namespace masterdata {
 void BindNameCombo(const QString& table, QComboBox* combo);
 
 // The name table's list, newest first, and "记录总数: N" on the group box. Returns N.
-int BindNameGrid(const QString& table, app::ListGridModel* grid, QGroupBox* groupBox);
+int BindNameGrid(const QString& table, ui::ListGridModel* grid, QGroupBox* groupBox);
 
 // All customer names, nothing selected.
 void BindCustomerCombo(QComboBox* combo);

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include "app/ListGrid.h"
+#include "ui/ListGrid.h"
 #include "masterdata/MasterDataBinders.h"
 #include "masterdata/NameTableStore.h"
 
@@ -13,7 +13,7 @@ namespace masterdata {
 
 NameTableForm::NameTableForm(const QString& table, const QString& caption,
                              const QString& columnHeader, QWidget* parent)
-    : app::TfrmBaseForm(parent), table_(table), columnHeader_(columnHeader) {
+    : ui::TfrmBaseForm(parent), table_(table), columnHeader_(columnHeader) {
     setWindowTitle(caption);
     // One short field: keep it a readable width instead of spanning a wide screen.
     edtName->setMaximumWidth(480);
@@ -23,12 +23,12 @@ NameTableForm::NameTableForm(const QString& table, const QString& caption,
     connect(btnUpdate, &QPushButton::clicked, this, &NameTableForm::btnUpdateClick);
     connect(btnDelete, &QPushButton::clicked, this, &NameTableForm::btnDeleteClick);
     connect(btnClean, &QPushButton::clicked, this, &NameTableForm::btnCleanClick);
-    app::ConnectRowClick(sgList, this, [this](const QModelIndex& i) { sgListClick(i); });
+    ui::ConnectRowClick(sgList, this, [this](const QModelIndex& i) { sgListClick(i); });
 }
 
 void NameTableForm::InitGrid() {
     listModel->setHeaders({columnHeader_});
-    app::SetupListGrid(sgList, listModel, {60, -1, 1020});
+    ui::SetupListGrid(sgList, listModel, {60, -1, 1020});
 }
 
 void NameTableForm::FormShow() { LoadList(); }

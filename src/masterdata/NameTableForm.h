@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/TfrmBaseForm.h"
+#include "ui/TfrmBaseForm.h"
 
 namespace masterdata {
 
 // A window that maintains one name table (units or remarks): add, change and delete
 // names; the two windows differ only in table, caption and the list's column header.
-class NameTableForm : public app::TfrmBaseForm {
+class NameTableForm : public ui::TfrmBaseForm {
     Q_OBJECT
 public:
     NameTableForm(const QString& table, const QString& caption, const QString& columnHeader,

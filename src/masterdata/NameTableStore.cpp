@@ -35,12 +35,12 @@ bool DeleteName(const QString& table, qint64 id) {
            data::DeleteRecord(" delete from " + table + " where ID = ?", {id});
 }
 
-RowTable NameList(const QString& table, bool* ok) {
+data::RowTable NameList(const QString& table, bool* ok) {
     if (!checkTable("BindNameGrid", table)) {
         if (ok) *ok = false;
-        return RowTable(1);
+        return data::RowTable(1);
     }
-    return LoadRows(" select ID, Name from " + table + " order by ID desc", {}, 1, ok);
+    return data::LoadRows(" select ID, Name from " + table + " order by ID desc", {}, 1, ok);
 }
 
 QStringList NameValues(const QString& table) {

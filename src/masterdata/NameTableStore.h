@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "masterdata/RowTable.h"
+#include "data/RowTable.h"
 
 // The two name tables, tb_ProductUnit (units) and tb_Remark (standard remarks):
 // a key and one text column Name. The table name goes into the SQL text, so
@@ -24,7 +24,7 @@ bool UpdateName(const QString& table, qint64 id, const QString& name);
 bool DeleteName(const QString& table, qint64 id);
 
 // The maintenance list, newest first; one column: Name.
-RowTable NameList(const QString& table, bool* ok = nullptr);
+data::RowTable NameList(const QString& table, bool* ok = nullptr);
 
 // All names in the order they were added: the unit and remark choice lists of
 // the product window and the delivery note editor.

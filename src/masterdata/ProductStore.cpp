@@ -48,8 +48,8 @@ bool DeleteProduct(qint64 id) {
     return data::DeleteRecord(" delete from tb_Product where ID = ?", {id});
 }
 
-RowTable ProductList(bool* ok) {
-    return LoadRows(
+data::RowTable ProductList(bool* ok) {
+    return data::LoadRows(
         " select ID, Code, Name, Unit, Price, Remark from tb_Product "
         "order by ID desc",
         {}, 5, ok);

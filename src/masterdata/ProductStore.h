@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "masterdata/RowTable.h"
+#include "data/RowTable.h"
 
 // All SQL on tb_Product. Values are bound; callers pass plain texts.
 namespace masterdata {
@@ -39,7 +39,7 @@ bool UpdateProduct(const Product& p);
 bool DeleteProduct(qint64 id);
 
 // The maintenance list, newest first. Columns: Code, Name, Unit, Price, Remark.
-RowTable ProductList(bool* ok = nullptr);
+data::RowTable ProductList(bool* ok = nullptr);
 
 // The editor's picker: products whose code or name contains `text` (trimmed,
 // letter case ignored, taken literally: % and _ are no wildcards), newest first

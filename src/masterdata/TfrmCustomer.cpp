@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include "app/ListGrid.h"
-#include "app/MessageLine.h"
+#include "ui/ListGrid.h"
+#include "ui/MessageLine.h"
 
 namespace masterdata {
 namespace {
@@ -21,7 +21,7 @@ QLineEdit* addEdit(QGridLayout* fields, int row, int pair, const char* labelName
     label->setObjectName(labelName);
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(editName);
-    app::AddField(fields, row, pair, label, edit, span);
+    ui::AddField(fields, row, pair, label, edit, span);
     return edit;
 }
 
@@ -30,7 +30,7 @@ QLineEdit* addEdit(QGridLayout* fields, int row, int pair, const char* labelName
 TfrmCustomer::TfrmCustomer(QWidget* parent) : QWidget(parent) {
     setObjectName("frmCustomer");
     setWindowTitle(QStringLiteral("客户信息"));
-    frame_ = app::BuildListEditFrame(this, QStringLiteral("客户总数: 0"));
+    frame_ = ui::BuildListEditFrame(this, QStringLiteral("客户总数: 0"));
     QGridLayout* f = frame_.fields;
     edtCode = addEdit(f, 0, 0, "lbl4", QStringLiteral("助 记  码:"), "edtCode");
     edtCustomerName = addEdit(f, 0, 1, "lblName", QStringLiteral("客户名称:"), "edtCustomerName");
@@ -38,21 +38,21 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : QWidget(parent) {
     edtPhone = addEdit(f, 1, 0, "lbl3", QStringLiteral("客户电话:"), "edtPhone");
     edtAddress = addEdit(f, 1, 1, "lbl1", QStringLiteral("送货地址:"), "edtAddress", 2);
 
-    listModel = new app::ListGridModel({}, true, this);
+    listModel = new ui::ListGridModel({}, true, this);
     InitGrid();
 
     connect(frame_.btnAdd, &QPushButton::clicked, this, &TfrmCustomer::btnAddClick);
     connect(frame_.btnUpdate, &QPushButton::clicked, this, &TfrmCustomer::btnUpdateClick);
     connect(frame_.btnDelete, &QPushButton::clicked, this, &TfrmCustomer::btnDeleteClick);
     connect(frame_.btnClean, &QPushButton::clicked, this, &TfrmCustomer::btnCleanClick);
-    app::ConnectRowClick(frame_.sgList, this, [this](const QModelIndex& i) { sgListClick(i); });
+    ui::ConnectRowClick(frame_.sgList, this, [this](const QModelIndex& i) { sgListClick(i); });
 }
 
 void TfrmCustomer::InitGrid() {
     listModel->setHeaders({QStringLiteral("助记码"), QStringLiteral("客户名称"),
                            QStringLiteral("联系人"), QStringLiteral("客户电话"),
                            QStringLiteral("送货地址")});
-    app::SetupListGrid(frame_.sgList, listModel, {60, -1, 100, 200, 200, 200, 330});
+    ui::SetupListGrid(frame_.sgList, listModel, {60, -1, 100, 200, 200, 200, 330});
 }
 
 void TfrmCustomer::showEvent(QShowEvent* event) {
@@ -64,12 +64,12 @@ void TfrmCustomer::showEvent(QShowEvent* event) {
 }
 
 void TfrmCustomer::keyPressEvent(QKeyEvent* event) {
-    if (!app::HandleDefaultButtonKey(event, frame_.btnAdd)) QWidget::keyPressEvent(event);
+    if (!ui::HandleDefaultButtonKey(event, frame_.btnAdd)) QWidget::keyPressEvent(event);
 }
 
 void TfrmCustomer::LoadList() {
     bool ok = false;
-    RowTable rows = CustomerList(&ok);
+    data::RowTable rows = CustomerList(&ok);
     if (!ok) return;  // reported by the data layer; the list stays as it was
     const int count = rows.rowCount();
     listModel->setRows(std::move(rows));
@@ -77,7 +77,7 @@ void TfrmCustomer::LoadList() {
 }
 
 void TfrmCustomer::showMsg(const QString& text) {
-    frame_.msg->show(app::MessageLine::format(text));
+    frame_.msg->show(ui::MessageLine::format(text));
 }
 
 bool TfrmCustomer::CheckInput() {

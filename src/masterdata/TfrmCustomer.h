@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "app/TfrmBaseForm.h"
+#include "ui/TfrmBaseForm.h"
 #include "masterdata/CustomerStore.h"
 
 class QLabel;
@@ -11,7 +11,7 @@ class QPushButton;
 class QGroupBox;
 class QTableView;
 
-namespace app {
+namespace ui {
 class ListGridModel;
 }
 
@@ -43,13 +43,13 @@ private:
     void ClearInput();
     void showMsg(const QString& text);
 
-    app::ListEditFrame frame_;
+    ui::ListEditFrame frame_;
     QLineEdit* edtCode;
     QLineEdit* edtCustomerName;
     QLineEdit* edtRealName;
     QLineEdit* edtPhone;
     QLineEdit* edtAddress;
-    app::ListGridModel* listModel;
+    ui::ListGridModel* listModel;
 
     bool shown_ = false;
     qint64 selectedId_ = 0;

@@ -18,11 +18,10 @@
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
-#include "app/AppExit.h"
-#include "app/Look.h"
-#include "app/MessageBoxes.h"
-#include "app/Session.h"
-#include "app/TfrmMain.h"
+#include "ui/AppExit.h"
+#include "ui/Look.h"
+#include "ui/MessageBoxes.h"
+#include "ui/Session.h"
 #include "masterdata/Login.h"
 
 namespace masterdata {
@@ -53,7 +52,7 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent) {
     spnlLoginUI->setGraphicsEffect(shadow);
 
     auto* logo = new QLabel(spnlLoginUI);
-    logo->setPixmap(app::LoadIcon(QStringLiteral("app")).pixmap(48, 48));
+    logo->setPixmap(ui::LoadIcon(QStringLiteral("app")).pixmap(48, 48));
     auto* title = new QLabel(QStringLiteral("Tarnex送货单打印软件 V5.0"), spnlLoginUI);
     title->setObjectName(QStringLiteral("lblLoginTitle"));
     auto* subtitle = new QLabel(QStringLiteral("用户登录"), spnlLoginUI);
@@ -101,7 +100,7 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent) {
         // Pictures with a caption, so that nobody has to guess what they do.
         auto* image = new QPushButton(spnlLoginUI);
         image->setObjectName(name);
-        image->setIcon(app::LoadIcon(icon));
+        image->setIcon(ui::LoadIcon(icon));
         image->setText(text);
         image->setToolTip(text);
         image->setIconSize(QSize(20, 20));
@@ -115,7 +114,7 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent) {
         makeImage(QStringLiteral("imgLogin"), QStringLiteral("login"), QStringLiteral("登录"));
     imgExit = makeImage(QStringLiteral("imgExit"), QStringLiteral("exit"), QStringLiteral("关闭"));
     // The login image stands on the accent colour: draw its icon in white.
-    const QIcon loginIcon = app::LoadIcon(QStringLiteral("login"));
+    const QIcon loginIcon = ui::LoadIcon(QStringLiteral("login"));
     QIcon white;
     for (const QSize& size : loginIcon.availableSizes(QIcon::Selected))
         white.addPixmap(loginIcon.pixmap(size, QIcon::Selected));
@@ -166,7 +165,7 @@ void TfrmLogin::paintEvent(QPaintEvent*) {
     if (background.isValid()) {
         background.render(&painter, QRectF(rect()));
     } else {
-        painter.fillRect(rect(), QColor(app::kAccentColour));
+        painter.fillRect(rect(), QColor(ui::kAccentColour));
     }
 }
 
@@ -197,20 +196,16 @@ bool TfrmLogin::DoLogin() {
     const data::Expected<std::optional<LoginUser>> found = CheckLogin(userName, password);
     if (!found) return false;  // the data layer has shown why
     if (!found.value()) {
-        app::ShowError(LoginFailedText());
+        ui::ShowError(LoginFailedText());
         edtPWD->clear();
         edtPWD->setFocus();
         return false;
     }
     const LoginUser& user = *found.value();
-    app::Session().CurrentUserName = user.UserName;
-    app::Session().CurrentRealName = user.RealName;
-    app::Session().CurrentPower = user.Power;
-    if (app::TfrmMain* main = app::MainForm()) {
-        main->SetCurrentUserText(QStringLiteral("当前用户: ") + user.RealName +
-                                 QStringLiteral("(") + user.UserName + QStringLiteral(")  权限: ") +
-                                 user.Power);
-    }
+    ui::Session().CurrentUserName = user.UserName;
+    ui::Session().CurrentRealName = user.RealName;
+    ui::Session().CurrentPower = user.Power;
+    emit ui::SessionNotifier().currentUserChanged();
     SetDirectLogin(chkDirectLogin->isChecked());
     return true;
 }
@@ -224,7 +219,7 @@ void TfrmLogin::imgLoginClick() {
 
 void TfrmLogin::imgExitClick() {
     leaving_ = true;
-    app::EndApplication();
+    ui::EndApplication();
     QDialog::reject();
 }
 

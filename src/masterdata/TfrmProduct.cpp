@@ -12,8 +12,8 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "app/ListGrid.h"
-#include "app/WidgetBinders.h"
+#include "ui/ListGrid.h"
+#include "ui/WidgetBinders.h"
 #include "masterdata/MasterDataBinders.h"
 #include "masterdata/NameTableStore.h"
 
@@ -62,7 +62,7 @@ bool PriceKeyAccepted(const QString& current, QChar typed) {
     return false;
 }
 
-TfrmProduct::TfrmProduct(QWidget* parent) : app::TfrmBaseForm(parent) {
+TfrmProduct::TfrmProduct(QWidget* parent) : ui::TfrmBaseForm(parent) {
     setObjectName("frmProduct");
     setWindowTitle(QStringLiteral("产品信息"));
     gbList->setTitle(QStringLiteral("产品总数: 0"));
@@ -86,11 +86,11 @@ TfrmProduct::TfrmProduct(QWidget* parent) : app::TfrmBaseForm(parent) {
     imgRefreshRemark = makeRefresh("imgRefreshRemark", QStringLiteral("刷新备注列表"), grpCtrl);
 
     QGridLayout* f = frame_.fields;
-    app::AddField(f, 0, 1, makeLabel("lblCode", QStringLiteral("助记码:"), grpCtrl), edtCode);
-    app::AddField(f, 0, 2, makeLabel("lblPrice", QStringLiteral("单价:"), grpCtrl), edtPrice);
-    app::AddField(f, 1, 0, makeLabel("lblUnit", QStringLiteral("单位:"), grpCtrl),
+    ui::AddField(f, 0, 1, makeLabel("lblCode", QStringLiteral("助记码:"), grpCtrl), edtCode);
+    ui::AddField(f, 0, 2, makeLabel("lblPrice", QStringLiteral("单价:"), grpCtrl), edtPrice);
+    ui::AddField(f, 1, 0, makeLabel("lblUnit", QStringLiteral("单位:"), grpCtrl),
                   comboWithRefresh(cbUnit, imgRefreshProUnit, grpCtrl));
-    app::AddField(f, 1, 1, makeLabel("lbl1", QStringLiteral("备注:"), grpCtrl),
+    ui::AddField(f, 1, 1, makeLabel("lbl1", QStringLiteral("备注:"), grpCtrl),
                   comboWithRefresh(cbRemark, imgRefreshRemark, grpCtrl), 2);
     setTabOrder(edtName, edtCode);
     setTabOrder(edtCode, edtPrice);
@@ -101,7 +101,7 @@ TfrmProduct::TfrmProduct(QWidget* parent) : app::TfrmBaseForm(parent) {
     connect(btnUpdate, &QPushButton::clicked, this, &TfrmProduct::btnUpdateClick);
     connect(btnDelete, &QPushButton::clicked, this, &TfrmProduct::btnDeleteClick);
     connect(btnClean, &QPushButton::clicked, this, &TfrmProduct::btnCleanClick);
-    app::ConnectRowClick(sgList, this, [this](const QModelIndex& i) { sgListClick(i); });
+    ui::ConnectRowClick(sgList, this, [this](const QModelIndex& i) { sgListClick(i); });
     connect(imgRefreshProUnit, &QToolButton::clicked, this, &TfrmProduct::imgRefreshProUnitClick);
     connect(imgRefreshRemark, &QToolButton::clicked, this, &TfrmProduct::imgRefreshRemarkClick);
 }
@@ -109,7 +109,7 @@ TfrmProduct::TfrmProduct(QWidget* parent) : app::TfrmBaseForm(parent) {
 void TfrmProduct::InitGrid() {
     listModel->setHeaders({QStringLiteral("助记码"), QStringLiteral("产品名称"),
                            QStringLiteral("单位"), QStringLiteral("单价"), QStringLiteral("备注")});
-    app::SetupListGrid(sgList, listModel, {60, -1, 120, 400, 135, 135, 190});
+    ui::SetupListGrid(sgList, listModel, {60, -1, 120, 400, 135, 135, 190});
 }
 
 void TfrmProduct::FormShow() {
@@ -139,12 +139,12 @@ bool TfrmProduct::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     }
-    return app::TfrmBaseForm::eventFilter(watched, event);
+    return ui::TfrmBaseForm::eventFilter(watched, event);
 }
 
 void TfrmProduct::LoadList() {
     bool ok = false;
-    RowTable rows = ProductList(&ok);
+    data::RowTable rows = ProductList(&ok);
     if (!ok) return;  // reported by the data layer; the list stays as it was
     const int count = rows.rowCount();
     listModel->setRows(std::move(rows));
@@ -217,8 +217,8 @@ void TfrmProduct::sgListClick(const QModelIndex& index) {
     edtCode->setText(listModel->cellText(r, 2));
     edtName->setText(listModel->cellText(r, 3));
     edtPrice->setText(listModel->cellText(r, 5));
-    app::SetComboBoxItemIndex(cbUnit, listModel->cellText(r, 4));
-    app::SetComboBoxItemIndex(cbRemark, listModel->cellText(r, 6));
+    ui::SetComboBoxItemIndex(cbUnit, listModel->cellText(r, 4));
+    ui::SetComboBoxItemIndex(cbRemark, listModel->cellText(r, 6));
     btnUpdate->setEnabled(true);
     btnDelete->setEnabled(true);
 }

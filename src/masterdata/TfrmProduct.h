@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TfrmBaseForm.h"
+#include "ui/TfrmBaseForm.h"
 #include "masterdata/ProductStore.h"
 
 class QComboBox;
@@ -10,7 +10,7 @@ namespace masterdata {
 
 // "产品信息": the product list with add, change and delete; unit and remark are chosen
 // from the name tables or typed freely.
-class TfrmProduct : public app::TfrmBaseForm {
+class TfrmProduct : public ui::TfrmBaseForm {
     Q_OBJECT
 public:
     explicit TfrmProduct(QWidget* parent = nullptr);

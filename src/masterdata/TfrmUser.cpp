@@ -10,11 +10,11 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include "app/ListGrid.h"
-#include "app/MessageBoxes.h"
-#include "app/MessageLine.h"
-#include "app/Session.h"
-#include "app/WidgetBinders.h"
+#include "ui/ListGrid.h"
+#include "ui/MessageBoxes.h"
+#include "ui/MessageLine.h"
+#include "ui/Session.h"
+#include "ui/WidgetBinders.h"
 #include "masterdata/Login.h"
 
 namespace masterdata {
@@ -34,7 +34,7 @@ W* addField(QGridLayout* fields, int row, int pair, const char* labelName, const
     label->setObjectName(labelName);
     auto* field = new W(parent);
     field->setObjectName(fieldName);
-    app::AddField(fields, row, pair, label, field);
+    ui::AddField(fields, row, pair, label, field);
     return field;
 }
 
@@ -58,7 +58,7 @@ UserRowRights RightsForRow(const QString& currentPower, const QString& currentUs
 TfrmUser::TfrmUser(QWidget* parent) : QWidget(parent) {
     setObjectName("frmUser");
     setWindowTitle(QStringLiteral("登录用户"));
-    frame_ = app::BuildListEditFrame(this, QStringLiteral("已有用户"), QStringLiteral("重置"));
+    frame_ = ui::BuildListEditFrame(this, QStringLiteral("已有用户"), QStringLiteral("重置"));
     frame_.grpCtrl->setObjectName("gbCtrl");
     QGridLayout* f = frame_.fields;
     chkDirectLogin = new QCheckBox(
@@ -87,7 +87,7 @@ TfrmUser::TfrmUser(QWidget* parent) : QWidget(parent) {
     f->addWidget(lbl6, 0, 4, 4, 1);
     f->setColumnStretch(4, 1);
 
-    listModel = new app::ListGridModel({}, true, this);
+    listModel = new ui::ListGridModel({}, true, this);
     InitGrid();
 
     connect(chkDirectLogin, &QCheckBox::clicked, this, &TfrmUser::chkDirectLoginClick);
@@ -95,13 +95,13 @@ TfrmUser::TfrmUser(QWidget* parent) : QWidget(parent) {
     connect(frame_.btnUpdate, &QPushButton::clicked, this, &TfrmUser::btnUpdateClick);
     connect(frame_.btnDelete, &QPushButton::clicked, this, &TfrmUser::btnDeleteClick);
     connect(frame_.btnClean, &QPushButton::clicked, this, &TfrmUser::btnCleanClick);
-    app::ConnectRowClick(frame_.sgList, this, [this](const QModelIndex& i) { sgListClick(i); });
+    ui::ConnectRowClick(frame_.sgList, this, [this](const QModelIndex& i) { sgListClick(i); });
 }
 
 void TfrmUser::InitGrid() {
     listModel->setHeaders({QStringLiteral("用户名"), QStringLiteral("真实姓名"),
                            QStringLiteral("用户权限"), QStringLiteral("状态")});
-    app::SetupListGrid(frame_.sgList, listModel, {60, -1, 150, 150, 150, 150});
+    ui::SetupListGrid(frame_.sgList, listModel, {60, -1, 150, 150, 150, 150});
 }
 
 void TfrmUser::showEvent(QShowEvent* event) {
@@ -113,16 +113,16 @@ void TfrmUser::showEvent(QShowEvent* event) {
 }
 
 void TfrmUser::keyPressEvent(QKeyEvent* event) {
-    if (!app::HandleDefaultButtonKey(event, frame_.btnAdd)) QWidget::keyPressEvent(event);
+    if (!ui::HandleDefaultButtonKey(event, frame_.btnAdd)) QWidget::keyPressEvent(event);
 }
 
 void TfrmUser::FormShow() {
     LoadList();
     const auto direct = GetDirectLogin();
     chkDirectLogin->setChecked(direct.ok() && direct.value());
-    if (!direct.ok()) app::ShowError(direct.error());
-    currentUserName_ = app::Session().CurrentUserName;
-    currentPower_ = app::Session().CurrentPower;
+    if (!direct.ok()) ui::ShowError(direct.error());
+    currentUserName_ = ui::Session().CurrentUserName;
+    currentPower_ = ui::Session().CurrentPower;
     frame_.btnAdd->setEnabled(currentPower_ == kAdministrator);
 }
 
@@ -130,11 +130,11 @@ void TfrmUser::chkDirectLoginClick(bool checked) { SetDirectLogin(checked); }
 
 void TfrmUser::LoadList() {
     bool ok = false;
-    RowTable rows = UserList(&ok);
+    data::RowTable rows = UserList(&ok);
     if (ok) listModel->setRows(std::move(rows));
 }
 
-void TfrmUser::showMsg(const QString& text) { frame_.msg->show(app::MessageLine::format(text)); }
+void TfrmUser::showMsg(const QString& text) { frame_.msg->show(ui::MessageLine::format(text)); }
 
 bool TfrmUser::CheckInput() {
     input_.userName = edtUserName->text().trimmed();
@@ -223,8 +223,8 @@ void TfrmUser::sgListClick(const QModelIndex& index) {
     const QString userName = listModel->cellText(r, 2);
     edtUserName->setText(userName);
     edtRealName->setText(listModel->cellText(r, 3));
-    app::SetComboBoxItemIndex(cbPower, listModel->cellText(r, 4));
-    app::SetComboBoxItemIndex(cbStatus, listModel->cellText(r, 5));
+    ui::SetComboBoxItemIndex(cbPower, listModel->cellText(r, 4));
+    ui::SetComboBoxItemIndex(cbStatus, listModel->cellText(r, 5));
     frame_.btnAdd->setEnabled(false);
     const UserRowRights rights = RightsForRow(currentPower_, currentUserName_, userName);
     frame_.btnUpdate->setEnabled(rights.update);

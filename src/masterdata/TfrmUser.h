@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "app/TfrmBaseForm.h"
+#include "ui/TfrmBaseForm.h"
 #include "masterdata/UserStore.h"
 
 class QCheckBox;
@@ -10,7 +10,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 
-namespace app {
+namespace ui {
 class ListGridModel;
 }
 
@@ -52,7 +52,7 @@ private:
     void ResetInput();
     void showMsg(const QString& text);
 
-    app::ListEditFrame frame_;
+    ui::ListEditFrame frame_;
     QCheckBox* chkDirectLogin;
     QLineEdit* edtUserName;
     QLineEdit* edtRealName;
@@ -61,7 +61,7 @@ private:
     QComboBox* cbStatus;
     QComboBox* cbPower;
     QLabel* lbl6;
-    app::ListGridModel* listModel;
+    ui::ListGridModel* listModel;
 
     bool shown_ = false;
     qint64 selectedId_ = 0;

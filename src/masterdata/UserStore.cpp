@@ -41,8 +41,8 @@ bool DeleteUser(qint64 id) {
                               {id});
 }
 
-RowTable UserList(bool* ok) {
-    return LoadRows(
+data::RowTable UserList(bool* ok) {
+    return data::LoadRows(
         " select ID, UserName, RealName, Power, Status from tb_User "
         "order by ID asc",
         {}, 4, ok);

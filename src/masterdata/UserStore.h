@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "masterdata/RowTable.h"
+#include "data/RowTable.h"
 
 // All SQL on tb_User for the account window and the creator choice lists.
 // Passwords are stored only as hashes (data::HashPassword) and never read back
@@ -44,7 +44,7 @@ bool UpdateUser(qint64 id, const UserAccount& u);
 bool DeleteUser(qint64 id);
 
 // The account list, oldest first. Columns: UserName, RealName, Power, Status.
-RowTable UserList(bool* ok = nullptr);
+data::RowTable UserList(bool* ok = nullptr);
 
 // Real names of all accounts, active or not, in the order they were added.
 QStringList UserRealNames();

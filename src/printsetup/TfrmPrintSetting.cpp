@@ -14,8 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/MessageBoxes.h"
-#include "app/MessageLine.h"
+#include "ui/MessageBoxes.h"
+#include "ui/MessageLine.h"
 #include "data/ADOHelper.h"
 
 namespace printsetup {
@@ -81,7 +81,7 @@ TfrmPrintSetting::TfrmPrintSetting(QWidget* parent) : QWidget(parent) {
     btnSave->setDefault(true);
     btnSave->setAutoDefault(true);
     btnSave->setMinimumWidth(90);
-    messageLine = new app::MessageLine(lblMsg, this);
+    messageLine = new ui::MessageLine(lblMsg, this);
 
     for (QLineEdit* e : {edtLogo, edtRecepitTitle, edtRightRemark}) e->setMinimumWidth(380);
     for (QLabel* l : {lbl5, lbl1, lbl2, lbl3}) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -166,7 +166,7 @@ void TfrmPrintSetting::LoadPrintSetting() {
 
 void TfrmPrintSetting::imgSelectLogoClick() {
     const QString chosen =
-        app::Ui().openFileName(this, QStringLiteral("选择 Logo 图片"), QFileInfo(logoPath_).path(),
+        ui::Ui().openFileName(this, QStringLiteral("选择 Logo 图片"), QFileInfo(logoPath_).path(),
                                QStringLiteral("jpg (*.jpg);;png (*.png);;bmp (*.bmp)"));
     if (!chosen.isEmpty()) logoPath_ = chosen.trimmed();
     // Cancelling also puts the current path back, replacing anything typed since.
@@ -188,7 +188,7 @@ void TfrmPrintSetting::btnSaveClick() {
         "UPDATE tb_PrintSetting SET Logo = ?, DeliveryTitle = ?, RightRemark = ?,"
         " BottomRemark = ? WHERE ID = 1",
         {logo, title, right, bottom});
-    messageLine->showWithoutReset(app::MessageLine::format(saved ? QStringLiteral("保存成功！")
+    messageLine->showWithoutReset(ui::MessageLine::format(saved ? QStringLiteral("保存成功！")
                                                                  : QStringLiteral("保存失败！")));
 }
 

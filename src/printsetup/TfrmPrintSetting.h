@@ -8,7 +8,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 
-namespace app {
+namespace ui {
 class MessageLine;
 }
 
@@ -39,7 +39,7 @@ public:
     QPlainTextEdit* mmBottomRemark;
     QLabel* lblMsg;
     QPushButton* btnSave;
-    app::MessageLine* messageLine;
+    ui::MessageLine* messageLine;
 
 public slots:
     void imgSelectLogoClick();

@@ -14,7 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/MessageBoxes.h"
+#include "ui/MessageBoxes.h"
 #include "report/ReportPresenter.h"
 #include "report/ReportRenderer.h"
 
@@ -205,12 +205,12 @@ void PreviewWindow::updateControls() {
 
 void PreviewWindow::printReport() {
     const auto result = PrintWithDialog(report_, title_, this);
-    if (!result) app::ShowError(result.error());
+    if (!result) ui::ShowError(result.error());
 }
 
 void PreviewWindow::exportPdf() {
     const auto result = ExportPdfWithDialog(report_, title_, this);
-    if (!result) app::ShowError(result.error());
+    if (!result) ui::ShowError(result.error());
 }
 
 data::Expected<bool> PrintWithDialog(const PreparedReport& report, const QString& title,
@@ -239,12 +239,12 @@ data::Expected<bool> ExportPdfWithDialog(const PreparedReport& report, const QSt
     QString name = title;
     name.replace('/', '_').replace('\\', '_');
     const QString path =
-        app::Ui().saveFileName(parent, QStringLiteral("导出PDF"), QDir(dir).filePath(name + ".pdf"),
+        ui::Ui().saveFileName(parent, QStringLiteral("导出PDF"), QDir(dir).filePath(name + ".pdf"),
                                QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty()) return false;
     const auto written = WritePdf(report, path, title);
     if (!written) return written;
-    app::ShowInfo(QStringLiteral("已导出到：%1").arg(QDir::toNativeSeparators(path)));
+    ui::ShowInfo(QStringLiteral("已导出到：%1").arg(QDir::toNativeSeparators(path)));
     return true;
 }
 

@@ -57,7 +57,7 @@ protected:
     }
     void expectRestoreFailedAndNothingChanged(const QByteArray& before) {
         ASSERT_FALSE(ui.messages.isEmpty());
-        EXPECT_EQ(ui.last()->kind, app::MessageKind::Error);
+        EXPECT_EQ(ui.last()->kind, ui::MessageKind::Error);
         EXPECT_EQ(ui.last()->text, QStringLiteral("恢复数据库失败！"));
         EXPECT_EQ(endRequests, 0);
         EXPECT_EQ(databaseBytes(), before);
@@ -78,7 +78,7 @@ TEST_F(DatabaseBackupTest, BackupWritesAConsistentCopyNamedAfterTheTime) {
 
     app::DoBackupDatabase();
     ASSERT_EQ(ui.texts(), QStringList{"备份数据库成功！"});
-    EXPECT_EQ(ui.last()->kind, app::MessageKind::Info);
+    EXPECT_EQ(ui.last()->kind, ui::MessageKind::Info);
     EXPECT_EQ(backupFiles(), QStringList{"Data_2024-03-05-070809.bak"});
     const QString file = folder + "/Data_2024-03-05-070809.bak";
     EXPECT_TRUE(app::CheckBackupFile(file).ok());
@@ -102,7 +102,7 @@ TEST_F(DatabaseBackupTest, BackupInTheSameSecondFailsWithoutOverwriting) {
     addCustomer("乙");
     app::DoBackupDatabase();
     EXPECT_EQ(ui.texts(), (QStringList{"备份数据库成功！", "备份数据库失败！"}));
-    EXPECT_EQ(ui.last()->kind, app::MessageKind::Error);
+    EXPECT_EQ(ui.last()->kind, ui::MessageKind::Error);
     EXPECT_EQ(QFileInfo(file).size(), size);
     EXPECT_EQ(QFileInfo(file).lastModified(), written);
 
@@ -133,9 +133,9 @@ TEST_F(DatabaseBackupTest, OrdinaryUserGetsOnlyTheRightsTips) {
         logInAs(power);
         app::DoRestoreDatabase(nullptr);
         ASSERT_EQ(ui.messages.size(), 1);
-        EXPECT_EQ(ui.last()->kind, app::MessageKind::Tip);
+        EXPECT_EQ(ui.last()->kind, ui::MessageKind::Tip);
         EXPECT_EQ(ui.last()->title, QStringLiteral("提示"));
-        EXPECT_EQ(ui.last()->text, app::RightsTipsText());
+        EXPECT_EQ(ui.last()->text, ui::RightsTipsText());
         EXPECT_TRUE(ui.dialogs.isEmpty());
         EXPECT_EQ(endRequests, 0);
     }
@@ -151,7 +151,7 @@ TEST_F(DatabaseBackupTest, AnsweringNoOrCancellingChangesNothing) {
     ui.fileAnswers = {backup};
     app::DoRestoreDatabase(nullptr);
     ASSERT_EQ(ui.messages.size(), 1);
-    EXPECT_EQ(ui.last()->kind, app::MessageKind::Confirm);
+    EXPECT_EQ(ui.last()->kind, ui::MessageKind::Confirm);
     EXPECT_EQ(ui.last()->text, app::RestoreConfirmText());
     EXPECT_TRUE(ui.dialogs.isEmpty());
 
@@ -174,7 +174,7 @@ TEST_F(DatabaseBackupTest, GoodRestoreReplacesTheDatabaseAndEndsTheProgram) {
     app::DoRestoreDatabase(nullptr);
     EXPECT_EQ(ui.texts(),
               (QStringList{app::RestoreConfirmText(), "恢复数据库成功，请重新运行程序！"}));
-    EXPECT_EQ(ui.last()->kind, app::MessageKind::Info);
+    EXPECT_EQ(ui.last()->kind, ui::MessageKind::Info);
     EXPECT_EQ(endRequests, 1);
     EXPECT_EQ(customers(), QStringList{"备份时的客户"});
     EXPECT_TRUE(QFileInfo::exists(backup));
@@ -257,7 +257,7 @@ TEST_F(DatabaseBackupTest, DatabaseFrameEntriesRunTheActions) {
     frame->clickEntry("打开备份目录");
     EXPECT_EQ(ui.openedFolders, QStringList{folder});
     frame->clickEntry("还原数据库");
-    EXPECT_EQ(ui.last()->text, app::RightsTipsText());
+    EXPECT_EQ(ui.last()->text, ui::RightsTipsText());
 }
 
 TEST_F(DatabaseBackupTest, DoubleClickOnBackupMakesOneBackup) {
@@ -291,12 +291,12 @@ TEST_F(DatabaseBackupTest, ServerDatabasePointsToTheServerTools) {
     logInAs("管理员");
     app::DoBackupDatabase();
     ASSERT_EQ(ui.messages.size(), 1);
-    EXPECT_EQ(ui.last()->kind, app::MessageKind::Tip);
+    EXPECT_EQ(ui.last()->kind, ui::MessageKind::Tip);
     EXPECT_TRUE(ui.last()->text.contains("pg_dump"));
     ui.fileAnswers = {folder + "/x.bak"};
     app::DoRestoreDatabase(nullptr);
     ASSERT_EQ(ui.messages.size(), 2);
-    EXPECT_EQ(ui.last()->kind, app::MessageKind::Tip);
+    EXPECT_EQ(ui.last()->kind, ui::MessageKind::Tip);
     EXPECT_TRUE(ui.last()->text.contains("pg_restore"));
     EXPECT_TRUE(ui.dialogs.isEmpty());
     EXPECT_EQ(endRequests, 0);

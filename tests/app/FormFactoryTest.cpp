@@ -3,9 +3,10 @@
 #include <QScopedPointer>
 
 #include "app/FormFactory.h"
-#include "app/Session.h"
+#include "ui/Session.h"
 
 using namespace app;
+using namespace ui;
 
 TEST(FormFactory, CaptionsAreDistinctAndMapBack) {
     QStringList seen;

@@ -96,9 +96,9 @@ TEST_F(LoginTest, SuccessfulLoginSetsCurrentUserStatusAndSwitch) {
     EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_EQ(login.result(), QDialog::Accepted);
     EXPECT_FALSE(login.isVisible());
-    EXPECT_EQ(app::Session().CurrentUserName, QStringLiteral("Zhang"));
-    EXPECT_EQ(app::Session().CurrentRealName, QStringLiteral("张三"));
-    EXPECT_EQ(app::Session().CurrentPower, QStringLiteral("普通用户"));
+    EXPECT_EQ(ui::Session().CurrentUserName, QStringLiteral("Zhang"));
+    EXPECT_EQ(ui::Session().CurrentRealName, QStringLiteral("张三"));
+    EXPECT_EQ(ui::Session().CurrentPower, QStringLiteral("普通用户"));
     EXPECT_EQ(main.statusText(1), QStringLiteral("当前用户: 张三(Zhang)  权限: 普通用户"));
     EXPECT_EQ(directLoginContent(), QStringLiteral("-1"));
     EXPECT_EQ(endRequests, 0);
@@ -111,7 +111,7 @@ TEST_F(LoginTest, LoginWithoutTheBoxTurnsDirectEntryOff) {
     EXPECT_FALSE(login.chkDirectLogin->isChecked());
     login.imgLogin->click();  // admin with the empty initial password
     EXPECT_EQ(login.result(), QDialog::Accepted);
-    EXPECT_TRUE(app::Session().isAdministrator());
+    EXPECT_TRUE(ui::Session().isAdministrator());
     EXPECT_EQ(directLoginContent(), QStringLiteral("0"));
     EXPECT_EQ(masterdata::GetDirectLogin().value(), false);
 }
@@ -125,7 +125,7 @@ TEST_F(LoginTest, WrongPasswordShowsErrorAndEmptiesFocusedPasswordBox) {
     login.imgLogin->click();
 
     ASSERT_EQ(ui.messages.size(), 1);
-    EXPECT_EQ(ui.last()->kind, app::MessageKind::Error);
+    EXPECT_EQ(ui.last()->kind, ui::MessageKind::Error);
     EXPECT_EQ(ui.last()->title, QStringLiteral("错误"));
     EXPECT_EQ(ui.last()->text, QStringLiteral("登录失败，可能存在以下原因：\r\r1、用户名或密码错误"
                                               "；\r2、帐号失效。"));
@@ -133,7 +133,7 @@ TEST_F(LoginTest, WrongPasswordShowsErrorAndEmptiesFocusedPasswordBox) {
     EXPECT_EQ(login.focusWidget(), login.edtPWD);
     EXPECT_EQ(login.cbUserName->currentText(), QStringLiteral("Zhang"));
     EXPECT_TRUE(login.isVisible());
-    EXPECT_EQ(app::Session().CurrentUserName, QStringLiteral("未登录"));
+    EXPECT_EQ(ui::Session().CurrentUserName, QStringLiteral("未登录"));
     EXPECT_EQ(main.statusText(1), QStringLiteral("当前用户: 未登录"));
     EXPECT_EQ(directLoginContent(), QStringLiteral("0"));
 
@@ -155,7 +155,7 @@ TEST_F(LoginTest, OnlyLoginOrTheCloseImageLeaveTheWindow) {
     login.imgExit->click();
     EXPECT_EQ(endRequests, 1);
     EXPECT_FALSE(login.isVisible());
-    EXPECT_EQ(app::Session().CurrentUserName, QStringLiteral("未登录"));
+    EXPECT_EQ(ui::Session().CurrentUserName, QStringLiteral("未登录"));
 
     TfrmLogin other;
     other.show();
@@ -166,7 +166,7 @@ TEST_F(LoginTest, OnlyLoginOrTheCloseImageLeaveTheWindow) {
 // The login window runs its own modal loop inside the program's; the close image must
 // end both.
 TEST_F(LoginTest, CloseImageEndsTheProgramFromTheModalLoginWindow) {
-    app::SetEndApplicationHandler({});
+    ui::SetEndApplicationHandler({});
     TfrmLogin login;
     main.showLoginWindow = [&login] { login.exec(); };
     bool stuck = false;
@@ -181,7 +181,7 @@ TEST_F(LoginTest, CloseImageEndsTheProgramFromTheModalLoginWindow) {
     });
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(stuck);
-    EXPECT_EQ(app::Session().CurrentUserName, QStringLiteral("未登录"));
+    EXPECT_EQ(ui::Session().CurrentUserName, QStringLiteral("未登录"));
 }
 
 TEST_F(LoginTest, WindowCoversTheScreenWithThePanelCentred) {

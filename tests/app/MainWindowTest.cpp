@@ -53,9 +53,9 @@ TEST_F(MainWindowTest, StartsWithDefaultPageNoTabsAndNobodyLoggedIn) {
     EXPECT_EQ(activePage(), QStringLiteral("默认"));
     EXPECT_EQ(main->statusText(1), QStringLiteral("当前用户: 未登录"));
     EXPECT_EQ(main->statusText(0), QString());
-    EXPECT_EQ(app::Session().CurrentUserName, QStringLiteral("未登录"));
-    EXPECT_EQ(app::Session().CurrentRealName, QStringLiteral("未登录"));
-    EXPECT_TRUE(app::Session().CurrentPower.isEmpty());
+    EXPECT_EQ(ui::Session().CurrentUserName, QStringLiteral("未登录"));
+    EXPECT_EQ(ui::Session().CurrentRealName, QStringLiteral("未登录"));
+    EXPECT_TRUE(ui::Session().CurrentPower.isEmpty());
     ASSERT_EQ(main->sfrmbr1->count(), 4);
     const QStringList groups = {"打印送货单", "基础数据", "数  据  库", "数据统计"};
     for (int i = 0; i < 4; ++i) {
@@ -142,7 +142,7 @@ TEST_F(MainWindowTest, ClosedTabComesBackWithTheSameFormInTheSameState) {
     // when the delivery number window filled the editor's slot before the editor
     // was ever opened.
     auto* form = new QLineEdit;
-    app::Slots().frmPrint = form;
+    ui::Slots().frmPrint = form;
     main->btnQuickPrintClick();
     ASSERT_EQ(form->parentWidget(), main->currentPage());
     form->setText(QStringLiteral("已输入的内容"));
@@ -151,28 +151,28 @@ TEST_F(MainWindowTest, ClosedTabComesBackWithTheSameFormInTheSameState) {
     EXPECT_EQ(activePage(), QStringLiteral("默认"));
 
     // A later choice creates nothing new, even with another instance in the slot.
-    app::Slots().frmPrint = new QLineEdit;
+    ui::Slots().frmPrint = new QLineEdit;
     frame(0)->clickEntry("打印送货单");
     EXPECT_EQ(tabTexts(), QStringList{"打印送货单"});
     EXPECT_EQ(main->currentPage(), form->parentWidget());
     EXPECT_EQ(form->text(), QStringLiteral("已输入的内容"));
     EXPECT_TRUE(form->isVisibleTo(main.get()));
-    delete app::Slots().frmPrint.data();
+    delete ui::Slots().frmPrint.data();
 }
 
 TEST_F(MainWindowTest, FormCreatedForATabTakesItsSlotSoTheNumberWindowUpdatesIt) {
-    main->ShowFormInTab(FormKind::Print, app::Slots().frmPrint);
-    auto* editor = qobject_cast<delivery::TfrmPrint*>(app::Slots().frmPrint.data());
+    main->ShowFormInTab(FormKind::Print, ui::Slots().frmPrint);
+    auto* editor = qobject_cast<delivery::TfrmPrint*>(ui::Slots().frmPrint.data());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->parentWidget(), main->currentPage());
 
     frame(1)->clickEntry("送货单号");
-    auto* numbering = qobject_cast<delivery::TfrmDeliveryNO*>(app::Slots().frmDeliveryNO.data());
+    auto* numbering = qobject_cast<delivery::TfrmDeliveryNO*>(ui::Slots().frmDeliveryNO.data());
     ASSERT_NE(numbering, nullptr);
     numbering->edtBeginNum->setText("0000100");
     numbering->btnSaveClick();
     // The editor on screen shows the saved number; no hidden second editor was made.
-    EXPECT_EQ(app::Slots().frmPrint.data(), editor);
+    EXPECT_EQ(ui::Slots().frmPrint.data(), editor);
     EXPECT_EQ(editor->edtDeliveryNO->text(), "0000100");
 }
 
@@ -217,7 +217,7 @@ TEST_F(MainWindowTest, DefaultPageCentresButtonsAndTips) {
     EXPECT_EQ(main->btnQuickStatDelivery->text(), QStringLiteral("送货单统计"));
     EXPECT_EQ(main->btnQuickStatSale->text(), QStringLiteral("销量统计"));
     EXPECT_EQ(main->btnQuickPrint->text(), QStringLiteral("打印送货单"));
-    EXPECT_EQ(main->lblTips->text().remove('\n'), app::RightsTipsText().remove("\r\n"));
+    EXPECT_EQ(main->lblTips->text().remove('\n'), ui::RightsTipsText().remove("\r\n"));
 }
 
 // How the stored switch decides whether the login window appears at the first
@@ -244,11 +244,11 @@ TEST_F(MainWindowTest, DirectLoginSwitchDecidesTheLoginWindow) {
         EXPECT_EQ(logins, c.loginShown ? 1 : 0) << c.content.toStdString();
         EXPECT_EQ(!ui.messages.isEmpty(), c.error) << c.content.toStdString();
         if (c.error) {
-            EXPECT_EQ(ui.last()->kind, app::MessageKind::Error);
+            EXPECT_EQ(ui.last()->kind, ui::MessageKind::Error);
         }
         EXPECT_EQ(window.statusText(1), QStringLiteral("当前用户: 未登录"));
-        EXPECT_EQ(app::Session().CurrentUserName, QStringLiteral("未登录"));
-        EXPECT_TRUE(app::Session().CurrentPower.isEmpty());
+        EXPECT_EQ(ui::Session().CurrentUserName, QStringLiteral("未登录"));
+        EXPECT_TRUE(ui::Session().CurrentPower.isEmpty());
     }
 }
 

@@ -7,7 +7,7 @@
 #include <QTreeWidget>
 
 #include "app/FormFactory.h"
-#include "app/Look.h"
+#include "ui/Look.h"
 #include "app/NavigationBar.h"
 #include "app/TfrmMain.h"
 #include "data/DataPaths.h"
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     const QString dir = data::ResolveDataDir(QString());
     if (!data::ProvisionDataDir(dir)) return 1;
-    app::ApplyLook(application);
+    ui::ApplyLook(application);
     for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
         const QString suffix = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
         app::TfrmMain main;

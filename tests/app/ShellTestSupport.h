@@ -3,8 +3,8 @@
 #include <QSqlQuery>
 #include <QString>
 
-#include "app/AppExit.h"
-#include "app/Session.h"
+#include "ui/AppExit.h"
+#include "ui/Session.h"
 #include "data/ADOHelper.h"
 #include "data/PasswordHash.h"
 #include "support/RecordingUi.h"
@@ -16,16 +16,16 @@ class ShellTest : public testsupport::DataFolderTest {
 protected:
     void SetUp() override {
         testsupport::DataFolderTest::SetUp();
-        app::Session() = app::CurrentUser{};
-        app::Slots() = app::FormSlots{};
-        previousEnd_ = app::SetEndApplicationHandler([this] { ++endRequests; });
+        ui::Session() = ui::CurrentUser{};
+        ui::Slots() = ui::FormSlots{};
+        previousEnd_ = ui::SetEndApplicationHandler([this] { ++endRequests; });
     }
     void TearDown() override {
-        app::SetEndApplicationHandler(previousEnd_);
+        ui::SetEndApplicationHandler(previousEnd_);
         testsupport::DataFolderTest::TearDown();
     }
 
-    void logInAs(const QString& power) { app::Session().CurrentPower = power; }
+    void logInAs(const QString& power) { ui::Session().CurrentPower = power; }
 
     static void addUser(const QString& name, const QString& password, const QString& power,
                         const QString& status, const QString& realName = {}) {

@@ -17,7 +17,7 @@
 #include <QTimeEdit>
 #include <memory>
 
-#include "app/Session.h"
+#include "ui/Session.h"
 #include "data/ADOHelper.h"
 #include "data/IniHelper.h"
 #include "delivery/DeliveryListModel.h"
@@ -47,8 +47,8 @@ protected:
     void SetUp() override {
         DataFolderTest::SetUp();
         fixClock(QDateTime(QDate(2015, 9, 13), QTime(14, 5, 0)));
-        app::Session().CurrentRealName = QStringLiteral("系统管理员");
-        app::Session().CurrentPower = QStringLiteral("管理员");
+        ui::Session().CurrentRealName = QStringLiteral("系统管理员");
+        ui::Session().CurrentPower = QStringLiteral("管理员");
         data::WriteConfigString("Main", "DeliveryNOPreCustom", "A");
         masterdata::InsertCustomer("HD", QStringLiteral("华东商贸"), QStringLiteral("王五"),
                                    "0571-1234", QStringLiteral("杭州西湖"));
@@ -70,7 +70,7 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        app::Session() = app::CurrentUser{};
+        ui::Session() = ui::CurrentUser{};
         DataFolderTest::TearDown();
     }
 
@@ -324,7 +324,7 @@ TEST_F(TfrmPrintTest, RefusedNotesLeaveNothingStoredAndTheEditorAsItWas) {
     enterLine(1, "b", "1", "-5");
     QTest::mouseClick(form->btnAdd, Qt::LeftButton);
     ASSERT_NE(ui.last(), nullptr);
-    EXPECT_EQ(ui.last()->kind, app::MessageKind::Error);
+    EXPECT_EQ(ui.last()->kind, ui::MessageKind::Error);
     EXPECT_EQ(ui.last()->text, QStringLiteral("总金额不能为: 0.00\r\r无送货单内容可保存！"));
     EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 0);
     EXPECT_EQ(cell(0, 1), "a");  // the editor keeps everything
@@ -336,7 +336,7 @@ TEST_F(TfrmPrintTest, RefusedNotesLeaveNothingStoredAndTheEditorAsItWas) {
     key(Qt::Key_Return);
     ASSERT_EQ(cell(2, 5), "8.00");
     form->btnAdd->click();
-    EXPECT_EQ(ui.last()->kind, app::MessageKind::Error);
+    EXPECT_EQ(ui.last()->kind, ui::MessageKind::Error);
     EXPECT_TRUE(ui.last()->text.startsWith(QStringLiteral("第 3 行的数量“-”不是有效的数字")))
         << ui.last()->text.toStdString();
     EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 0);
@@ -352,7 +352,7 @@ TEST_F(TfrmPrintTest, LoadingCorrectingAndCopyingAStoredNote) {
     ASSERT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
     data::ExecSql("update tb_DeliveryMain set CreateRealName = ?", {QStringLiteral("别人")});
 
-    app::Session().CurrentRealName = QStringLiteral("李四");
+    ui::Session().CurrentRealName = QStringLiteral("李四");
     form->edtCreateRealName->setText(QStringLiteral("李四"));
     chooseCustomer(QStringLiteral("甲公司"));
     selectListRow(0);
@@ -400,7 +400,7 @@ TEST_F(TfrmPrintTest, OrdinaryUsersGetTheRightsTipsAndChangeNothing) {
     form->btnAdd->click();
     ASSERT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
     for (const QString& power : {QStringLiteral("普通用户"), QString()}) {
-        app::Session().CurrentPower = power;
+        ui::Session().CurrentPower = power;
         ui.messages.clear();
         selectListRow(0);
         form->sgListDblClick();
@@ -409,8 +409,8 @@ TEST_F(TfrmPrintTest, OrdinaryUsersGetTheRightsTipsAndChangeNothing) {
         form->mniDeleteAllDelivery->trigger();
         ASSERT_EQ(ui.messages.size(), 4);
         for (const auto& m : ui.messages) {
-            EXPECT_EQ(m.kind, app::MessageKind::Tip);
-            EXPECT_EQ(m.text, app::RightsTipsText());
+            EXPECT_EQ(m.kind, ui::MessageKind::Tip);
+            EXPECT_EQ(m.text, ui::RightsTipsText());
         }
         EXPECT_FALSE(form->btnEdit->isEnabled());
         EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
@@ -435,7 +435,7 @@ TEST_F(TfrmPrintTest, DeletingOneAtOnceAndAllListedAfterTheQuestion) {
 
     ui.confirmAnswers = {false};
     form->mniDeleteAllDelivery->trigger();
-    EXPECT_EQ(ui.last()->kind, app::MessageKind::Confirm);
+    EXPECT_EQ(ui.last()->kind, ui::MessageKind::Confirm);
     EXPECT_EQ(
         ui.last()->text,
         QStringLiteral("将删除全部送货单，删除后不能恢复！\r\r选【是】继续删除，选【否】取消操作"));
@@ -483,16 +483,16 @@ TEST_F(TfrmPrintTest, ClickAndDoubleClickOnTheNumber) {
     EXPECT_EQ(form->edtDeliveryNO->text(), "A0000042");
     EXPECT_EQ(form->lblDeliveryNO->text(), "A0000042");
 
-    ASSERT_TRUE(app::Slots().frmDeliveryNO.isNull());
+    ASSERT_TRUE(ui::Slots().frmDeliveryNO.isNull());
     QTest::mouseDClick(form->edtDeliveryNO, Qt::LeftButton);
-    auto* numbering = qobject_cast<delivery::TfrmDeliveryNO*>(app::Slots().frmDeliveryNO.data());
+    auto* numbering = qobject_cast<delivery::TfrmDeliveryNO*>(ui::Slots().frmDeliveryNO.data());
     ASSERT_NE(numbering, nullptr);
     EXPECT_TRUE(numbering->isWindow());
     EXPECT_TRUE(numbering->isVisible());
     EXPECT_FALSE(numbering->isModal());
     EXPECT_EQ(numbering->lblPreview->text(), "A0000042");
     QTest::mouseDClick(form->edtDeliveryNO, Qt::LeftButton);
-    EXPECT_EQ(app::Slots().frmDeliveryNO.data(), numbering);  // one window, brought back
+    EXPECT_EQ(ui::Slots().frmDeliveryNO.data(), numbering);  // one window, brought back
     delete numbering;
 }
 
@@ -504,7 +504,7 @@ TEST_F(TfrmPrintTest, DoubleClickOpensAWindowWhileTheNumberingFormSitsInAnotherT
     tabs.addWidget(numberingPage);
     auto* inTab = new delivery::TfrmDeliveryNO(numberingPage);
     tabs.show();
-    app::Slots().frmDeliveryNO = inTab;
+    ui::Slots().frmDeliveryNO = inTab;
 
     QTest::mouseDClick(form->edtDeliveryNO, Qt::LeftButton);
     QList<QWidget*> shown;
@@ -545,7 +545,7 @@ private:
 
 TEST_F(TfrmPrintTest, EverybodyPrintsTheSelectedNoteWithTheChosenTemplate) {
     NotePresenter presenter;
-    app::Session().CurrentPower.clear();
+    ui::Session().CurrentPower.clear();
     enterLine(0, "a", "1", "5");
     form->btnAdd->click();
     enterLine(0, "b", "1", "6");
@@ -554,7 +554,7 @@ TEST_F(TfrmPrintTest, EverybodyPrintsTheSelectedNoteWithTheChosenTemplate) {
 
     form->btnPrintDelivery->click();  // nothing selected yet
     ASSERT_NE(ui.last(), nullptr);
-    EXPECT_EQ(ui.last()->kind, app::MessageKind::Tip);
+    EXPECT_EQ(ui.last()->kind, ui::MessageKind::Tip);
     EXPECT_TRUE(presenter.calls.isEmpty());
 
     form->cbTemplate->setCurrentIndex(1);
@@ -576,7 +576,7 @@ protected:
         fixClock(QDateTime(QDate(2015, 9, 13), QTime(14, 5, 0)));
     }
     void TearDown() override {
-        delete app::Slots().frmPrint.data();
+        delete ui::Slots().frmPrint.data();
         DataFolderTest::TearDown();
     }
     testsupport::RecordingUi ui;
@@ -611,14 +611,14 @@ TEST_F(TfrmDeliveryNOTest, SavingWritesTheKeysAndFeedsAnEditorCreatedForTheSlot)
     form.edtNOPreCustom->setText("  ");  // checked but empty: stored empty
     form.chkNOPreDate->setChecked(true);
     form.edtBeginNum->setText("001");
-    ASSERT_TRUE(app::Slots().frmPrint.isNull());
+    ASSERT_TRUE(ui::Slots().frmPrint.isNull());
     form.btnSave->click();
 
     EXPECT_EQ(config("DeliveryNOPreCustom"), "");
     EXPECT_EQ(config("DeliveryNOPreDate"), "-1");
     EXPECT_EQ(config("DeliveryNOBeginNum"), "001");
     EXPECT_EQ(form.lblMsg->text(), QStringLiteral("提示: 保存成功！"));
-    auto* editor = qobject_cast<TfrmPrint*>(app::Slots().frmPrint.data());
+    auto* editor = qobject_cast<TfrmPrint*>(ui::Slots().frmPrint.data());
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(editor->edtDeliveryNO->text(), "150913001");

@@ -2,8 +2,8 @@
 #include <QFile>
 
 #include "FormTestSupport.h"
-#include "app/ListGrid.h"
-#include "app/WidgetBinders.h"
+#include "ui/ListGrid.h"
+#include "ui/WidgetBinders.h"
 #include "masterdata/CustomerStore.h"
 #include "masterdata/MasterDataBinders.h"
 #include "masterdata/NameTableStore.h"
@@ -47,17 +47,17 @@ TEST_F(BindersTest, ChoiceListsComeInTheirTableOrderWithNothingSelected) {
 TEST_F(BindersTest, BindComboBox1SelectsFirstRowOrNothing) {
     QComboBox combo;
     combo.addItem("stale");
-    EXPECT_EQ(app::BindComboBox1(&combo, "select UserName, RealName from tb_User", {}, "RealName"),
+    EXPECT_EQ(ui::BindComboBox1(&combo, "select UserName, RealName from tb_User", {}, "RealName"),
               1);
     EXPECT_EQ(items(combo), QStringList{QStringLiteral("系统管理员")});
     EXPECT_EQ(combo.currentIndex(), 0);
     EXPECT_EQ(
-        app::BindComboBox1(&combo, "select Name from tb_Remark where Name = ?", {"none"}, "Name"),
+        ui::BindComboBox1(&combo, "select Name from tb_Remark where Name = ?", {"none"}, "Name"),
         0);
     EXPECT_EQ(combo.count(), 0);
     EXPECT_EQ(combo.currentIndex(), -1);
     EXPECT_TRUE(failures.messages.isEmpty());
-    EXPECT_EQ(app::BindComboBox1(&combo, "select Name from tb_Nothing", {}, "Name"), 0);
+    EXPECT_EQ(ui::BindComboBox1(&combo, "select Name from tb_Nothing", {}, "Name"), 0);
     EXPECT_EQ(failures.messages.size(), 1);
 }
 
@@ -77,7 +77,7 @@ TEST(SetComboBoxItemIndexTest, SelectsFirstExactMatchOrShowsTheText) {
                  {&fixed, "zz", -1, ""}};
     for (const auto& c : cases) {
         c.combo->setCurrentIndex(0);
-        app::SetComboBoxItemIndex(c.combo, c.text);
+        ui::SetComboBoxItemIndex(c.combo, c.text);
         EXPECT_EQ(c.combo->currentIndex(), c.index) << c.text;
         EXPECT_EQ(c.combo->currentText(), c.shown) << c.text;
     }
@@ -90,8 +90,8 @@ TEST_F(BindersTest, FileListsNumberTheRowsAndEmptyTheTargetFirst) {
         QFile f(folder.filePath(QString("t/") + name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    app::ListGridModel grid({QStringLiteral("模板名称")}, false);
-    EXPECT_EQ(app::ListFilesToGrid(folder.filePath("t"), &grid, true, ".fr3"), 2);
+    ui::ListGridModel grid({QStringLiteral("模板名称")}, false);
+    EXPECT_EQ(ui::ListFilesToGrid(folder.filePath("t"), &grid, true, ".fr3"), 2);
     QStringList shown;
     for (int r = 0; r < grid.rowCount(); ++r) {
         EXPECT_EQ(grid.cellText(r, 0), QString::number(r + 1));
@@ -103,15 +103,15 @@ TEST_F(BindersTest, FileListsNumberTheRowsAndEmptyTheTargetFirst) {
 
     QComboBox combo;
     combo.addItem("stale");
-    EXPECT_EQ(app::ListFilesToComboBox(folder.filePath("missing"), &combo, true, ".fr3"), 0);
+    EXPECT_EQ(ui::ListFilesToComboBox(folder.filePath("missing"), &combo, true, ".fr3"), 0);
     EXPECT_EQ(combo.count(), 0);
-    EXPECT_EQ(app::ListFilesToGrid(folder.filePath("missing"), &grid, true, ".fr3"), 0);
+    EXPECT_EQ(ui::ListFilesToGrid(folder.filePath("missing"), &grid, true, ".fr3"), 0);
     EXPECT_EQ(grid.rowCount(), 0);
 }
 
 TEST(ListGridModelTest, RunningNumbersHiddenIdAndAlignment) {
-    app::ListGridModel model({"X", "Y"});
-    masterdata::RowTable rows(2);
+    ui::ListGridModel model({"X", "Y"});
+    data::RowTable rows(2);
     rows.append(42, {"x'1", QStringLiteral("中")});
     rows.append(7, {"", "y"});
     model.setRows(rows);
@@ -124,11 +124,11 @@ TEST(ListGridModelTest, RunningNumbersHiddenIdAndAlignment) {
     EXPECT_EQ(model.cellText(0, 3), QStringLiteral("中"));
     EXPECT_EQ(model.cellText(1, 2), "");
     EXPECT_EQ(model.cellText(1, 3), "y");
-    EXPECT_EQ(app::ListCellAlignment(0), Qt::AlignHCenter | Qt::AlignVCenter);
-    EXPECT_EQ(app::ListCellAlignment(3), Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_EQ(ui::ListCellAlignment(0), Qt::AlignHCenter | Qt::AlignVCenter);
+    EXPECT_EQ(ui::ListCellAlignment(3), Qt::AlignLeft | Qt::AlignVCenter);
 
     QTableView view;
-    app::SetupListGrid(&view, &model, {60, -1, 100, 200});
+    ui::SetupListGrid(&view, &model, {60, -1, 100, 200});
     EXPECT_TRUE(view.isColumnHidden(1));
     EXPECT_EQ(view.columnWidth(0), 60);
     EXPECT_EQ(view.selectionBehavior(), QAbstractItemView::SelectRows);

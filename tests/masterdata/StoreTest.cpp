@@ -33,7 +33,7 @@ void customersRoundTrip() {
     EXPECT_TRUE(CustomerExists(QStringLiteral("o'brien \"老王\" 商行")));
     EXPECT_FALSE(CustomerExists("O'Brien"));
 
-    const RowTable list = CustomerList();
+    const data::RowTable list = CustomerList();
     ASSERT_EQ(list.rowCount(), 2);
     EXPECT_EQ(list.text(0, 1), QStringLiteral("乙公司"));  // newest first
     EXPECT_EQ(list.text(1, 0), "");
@@ -81,7 +81,7 @@ void nameTables(const QStringList& failures) {
         ASSERT_TRUE(InsertName(table, "O'Neil"));
         ASSERT_TRUE(InsertName(table, QStringLiteral("箱")));
         EXPECT_TRUE(NameExists(table, "o'neil"));
-        const RowTable list = NameList(table);
+        const data::RowTable list = NameList(table);
         ASSERT_EQ(list.rowCount(), 2);
         EXPECT_EQ(list.text(0, 0), QStringLiteral("箱"));
         EXPECT_TRUE(UpdateName(table, list.id(0),
@@ -103,7 +103,7 @@ void usersAndAdmin(const QStringList& failures) {
     EXPECT_TRUE(UserNameExists("LI"));
     EXPECT_TRUE(RealNameExists(QStringLiteral("李四")));
 
-    const RowTable list = UserList();
+    const data::RowTable list = UserList();
     ASSERT_EQ(list.rowCount(), 2);
     EXPECT_EQ(list.text(0, 0), "admin");  // oldest first
     const qint64 adminId = list.id(0), liId = list.id(1);

@@ -1,7 +1,7 @@
 #include <QCheckBox>
 
 #include "FormTestSupport.h"
-#include "app/Session.h"
+#include "ui/Session.h"
 #include "data/PasswordHash.h"
 #include "masterdata/TfrmUser.h"
 #include "masterdata/UserStore.h"
@@ -15,18 +15,18 @@ class UserFormTest : public FormTest<TfrmUser> {
 protected:
     void SetUp() override {
         FormTest::SetUp();
-        saved = app::Session();
+        saved = ui::Session();
         // Rows in list order: admin, boss (administrator), li (ordinary user).
         ASSERT_TRUE(InsertUser({"boss", QStringLiteral("老板"), "b", kAdministrator, kActive}));
         ASSERT_TRUE(InsertUser({"li", QStringLiteral("李四"), "l", kOrdinaryUser, kActive}));
     }
     void TearDown() override {
-        app::Session() = saved;
+        ui::Session() = saved;
         FormTest::TearDown();
     }
     void loginAs(const QString& user, const QString& power) {
-        app::Session().CurrentUserName = user;
-        app::Session().CurrentPower = power;
+        ui::Session().CurrentUserName = user;
+        ui::Session().CurrentPower = power;
     }
     bool enabled(const char* name) { return child<QWidget>(form.get(), name)->isEnabled(); }
     QLineEdit* edit(const char* name) { return child<QLineEdit>(form.get(), name); }
@@ -43,7 +43,7 @@ protected:
             {user});
         return r.isEmpty() ? QStringList() : r[0];
     }
-    app::CurrentUser saved;
+    ui::CurrentUser saved;
 };
 
 TEST_F(UserFormTest, RowClickFollowsTheRightsTable) {

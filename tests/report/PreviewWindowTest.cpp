@@ -59,9 +59,9 @@ TEST(PreviewWindowTest, ExportsPdfToTheChosenFileAndDoesNothingWhenCancelled) {
     pdf->click();
     EXPECT_GT(QFileInfo(out).size(), 1000);
     ASSERT_EQ(ui.messages.size(), 1);
-    EXPECT_EQ(ui.messages[0].kind, app::MessageKind::Info);
+    EXPECT_EQ(ui.messages[0].kind, ui::MessageKind::Info);
     ui.fileAnswers << dir.filePath("missing/folder/x.pdf");
     pdf->click();
     ASSERT_EQ(ui.messages.size(), 2);
-    EXPECT_EQ(ui.messages[1].kind, app::MessageKind::Error);
+    EXPECT_EQ(ui.messages[1].kind, ui::MessageKind::Error);
 }

@@ -4,26 +4,26 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/MessageBoxes.h"
+#include "ui/MessageBoxes.h"
 
 namespace testsupport {
 
 // Records every message box, answers questions and file dialogs from queues, and never
 // blocks. Installed for the lifetime of the object.
-class RecordingUi : public app::UiServices {
+class RecordingUi : public ui::UiServices {
 public:
     struct Message {
-        app::MessageKind kind;
+        ui::MessageKind kind;
         QString title;
         QString text;
     };
 
-    RecordingUi() { previous_ = app::SetUiServices(this); }
-    ~RecordingUi() override { app::SetUiServices(previous_); }
+    RecordingUi() { previous_ = ui::SetUiServices(this); }
+    ~RecordingUi() override { ui::SetUiServices(previous_); }
 
-    bool message(app::MessageKind kind, const QString& title, const QString& text) override {
+    bool message(ui::MessageKind kind, const QString& title, const QString& text) override {
         messages << Message{kind, title, text};
-        if (kind == app::MessageKind::Confirm) {
+        if (kind == ui::MessageKind::Confirm) {
             return confirmAnswers.isEmpty() ? defaultConfirm : confirmAnswers.takeFirst();
         }
         return true;
@@ -58,7 +58,7 @@ public:
     QStringList openedFolders;
 
 private:
-    app::UiServices* previous_ = nullptr;
+    ui::UiServices* previous_ = nullptr;
 };
 
 }  // namespace testsupport

@@ -1,11 +1,11 @@
-#include "app/ListGrid.h"
+#include "ui/ListGrid.h"
 
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
 
-namespace app {
+namespace ui {
 namespace {
 
 // Tells whether the view's current row is being moved by the user: a key press, or the
@@ -51,17 +51,17 @@ ListGridModel::ListGridModel(const QStringList& headers, bool idColumn, QObject*
 void ListGridModel::setHeaders(const QStringList& headers) {
     beginResetModel();
     headers_ = headers;
-    rows_ = masterdata::RowTable(static_cast<int>(headers.size()));
+    rows_ = data::RowTable(static_cast<int>(headers.size()));
     endResetModel();
 }
 
-void ListGridModel::setRows(masterdata::RowTable rows) {
+void ListGridModel::setRows(data::RowTable rows) {
     beginResetModel();
     rows_ = std::move(rows);
     endResetModel();
 }
 
-void ListGridModel::clear() { setRows(masterdata::RowTable(static_cast<int>(headers_.size()))); }
+void ListGridModel::clear() { setRows(data::RowTable(static_cast<int>(headers_.size()))); }
 
 QString ListGridModel::cellText(int row, int column) const {
     if (row < 0 || row >= rows_.rowCount()) return {};
@@ -139,4 +139,4 @@ void ConnectRowClick(QTableView* view, QObject* context,
                      });
 }
 
-}  // namespace app
+}  // namespace ui

@@ -6,7 +6,7 @@
 class QLabel;
 class QTimer;
 
-namespace app {
+namespace ui {
 
 // The self-clearing message line of a form: a label whose resting text is "提示:" and a
 // one-second timer that runs for the whole life of the form. A message stays until the
@@ -38,4 +38,4 @@ private:
     int counter_ = 5;
 };
 
-}  // namespace app
+}  // namespace ui

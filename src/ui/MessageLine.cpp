@@ -1,9 +1,9 @@
-#include "app/MessageLine.h"
+#include "ui/MessageLine.h"
 
 #include <QLabel>
 #include <QTimer>
 
-namespace app {
+namespace ui {
 
 MessageLine::MessageLine(QLabel* label, QObject* parent)
     : QObject(parent), label_(label), timer_(new QTimer(this)) {
@@ -29,4 +29,4 @@ void MessageLine::tmrAutoHideMsgTimer() {
     }
 }
 
-}  // namespace app
+}  // namespace ui

@@ -1,8 +1,8 @@
-#include "app/AppExit.h"
+#include "ui/AppExit.h"
 
 #include <QCoreApplication>
 
-namespace app {
+namespace ui {
 namespace {
 
 std::function<void()>& handler() {
@@ -26,4 +26,4 @@ std::function<void()> SetEndApplicationHandler(std::function<void()> h) {
     return old;
 }
 
-}  // namespace app
+}  // namespace ui

@@ -1,4 +1,4 @@
-#include "app/TfrmBaseForm.h"
+#include "ui/TfrmBaseForm.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -10,10 +10,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "app/ListGrid.h"
-#include "app/MessageLine.h"
+#include "ui/ListGrid.h"
+#include "ui/MessageLine.h"
 
-namespace app {
+namespace ui {
 namespace {
 
 QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent) {
@@ -149,4 +149,4 @@ int TfrmBaseForm::currentListRow() const {
     return current.isValid() ? current.row() : -1;
 }
 
-}  // namespace app
+}  // namespace ui

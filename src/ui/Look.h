@@ -7,7 +7,7 @@ class QApplication;
 
 // The program's look: Fusion style, a light palette with one accent colour, the
 // system's CJK sans-serif font and the application style sheet.
-namespace app {
+namespace ui {
 
 inline constexpr const char* kAccentColour = "#2F6FDE";
 
@@ -18,4 +18,4 @@ void ApplyLook(QApplication& application);
 // background.
 QIcon LoadIcon(const QString& name);
 
-}  // namespace app
+}  // namespace ui

@@ -1,4 +1,4 @@
-#include "masterdata/RowTable.h"
+#include "data/RowTable.h"
 
 #include <QLocale>
 #include <QSqlError>
@@ -7,7 +7,7 @@
 #include "data/Database.h"
 #include "data/FailureReporter.h"
 
-namespace masterdata {
+namespace data {
 namespace {
 
 // Forward-only on purpose: a scrollable query caches every value a second time,
@@ -74,4 +74,4 @@ RowTable LoadRows(const QString& sql, const QVariantList& params, int columns, b
     return table;
 }
 
-}  // namespace masterdata
+}  // namespace data

@@ -8,7 +8,7 @@ class QWidget;
 // Everything that would wait on the user or reach outside the program goes through the
 // UiServices interface: message boxes, file dialogs, opening a folder. The application uses
 // the real dialogs; tests install recorders with fixed answers so that nothing blocks.
-namespace app {
+namespace ui {
 
 enum class MessageKind { Info, Error, Confirm, Tip, Failure };
 
@@ -39,4 +39,4 @@ void ShowTip(const QString& text);
 // Routes the data layer's failure messages into a plain message dialog.
 void InstallFailureDialog();
 
-}  // namespace app
+}  // namespace ui

@@ -10,7 +10,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 
-namespace app {
+namespace ui {
 
 class ListGridModel;
 class MessageLine;
@@ -86,4 +86,4 @@ private:
 // Enter in a list-and-edit window clicks its enabled "增加" button.
 bool HandleDefaultButtonKey(QKeyEvent* event, QPushButton* defaultButton);
 
-}  // namespace app
+}  // namespace ui

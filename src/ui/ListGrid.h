@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "masterdata/RowTable.h"
+#include "data/RowTable.h"
 
 class QModelIndex;
 class QTableView;
@@ -13,7 +13,7 @@ class QTableView;
 // The list grids of the master-data windows: column 0 "序号" with running numbers 1..N,
 // column 1 "ID" (hidden) with the row's key, then the form's own columns. The rows live in
 // a compact RowTable, so a list of 100,000 rows is one model, not one item per cell.
-namespace app {
+namespace ui {
 
 class ListGridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -25,10 +25,10 @@ public:
 
     void setHeaders(const QStringList& headers);
     // Replaces all rows; the table's column count must match the headers.
-    void setRows(masterdata::RowTable rows);
+    void setRows(data::RowTable rows);
     void clear();
 
-    const masterdata::RowTable& rows() const { return rows_; }
+    const data::RowTable& rows() const { return rows_; }
     qint64 rowId(int row) const { return rows_.id(row); }
     // Text of a grid cell as shown (running number, ID, or the form's own column).
     QString cellText(int row, int column) const;
@@ -43,7 +43,7 @@ public:
 private:
     QStringList headers_;
     bool idColumn_;
-    masterdata::RowTable rows_;
+    data::RowTable rows_;
 };
 
 // Read-only, whole-row single selection, user-resizable columns, alternating rows, bold
@@ -63,4 +63,4 @@ void ConnectRowClick(QTableView* view, QObject* context,
 // vertically, other columns left.
 Qt::Alignment ListCellAlignment(int column);
 
-}  // namespace app
+}  // namespace ui

@@ -8,7 +8,7 @@
 // text in one shared buffer. A list of 100,000 customers costs a few megabytes
 // this way instead of one heap object per cell, and a view can read any cell
 // without another query.
-namespace masterdata {
+namespace data {
 
 class RowTable {
 public:
@@ -38,4 +38,4 @@ QString CellText(const QVariant& value);
 // as "GetQuery".
 RowTable LoadRows(const QString& sql, const QVariantList& params, int columns, bool* ok = nullptr);
 
-}  // namespace masterdata
+}  // namespace data

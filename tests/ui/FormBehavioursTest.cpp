@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "app/MessageBoxes.h"
-#include "app/MessageLine.h"
+#include "ui/MessageBoxes.h"
+#include "ui/MessageLine.h"
 #include "support/RecordingUi.h"
 
 namespace {
@@ -47,7 +47,7 @@ TEST(MessageLineTest, CounterRulesForMasterDataAndSettingsForms) {
     };
     for (const auto& c : cases) {
         QLabel label;
-        app::MessageLine line(&label);
+        ui::MessageLine line(&label);
         EXPECT_EQ(label.text(), rest);
         EXPECT_EQ(line.timer()->interval(), 1000);
         EXPECT_TRUE(line.timer()->isActive());
@@ -71,20 +71,20 @@ TEST(MessageLineTest, CounterRulesForMasterDataAndSettingsForms) {
 TEST(MessageBoxesTest, TitlesKindsAndAnswers) {
     testsupport::RecordingUi ui;
     ui.confirmAnswers = {true, false};
-    app::ShowInfo("i");
-    app::ShowError("e");
-    EXPECT_TRUE(app::AskConfirm("q"));
-    EXPECT_FALSE(app::AskConfirm("q"));
-    app::ShowTip("t");
+    ui::ShowInfo("i");
+    ui::ShowError("e");
+    EXPECT_TRUE(ui::AskConfirm("q"));
+    EXPECT_FALSE(ui::AskConfirm("q"));
+    ui::ShowTip("t");
     const struct {
-        app::MessageKind kind;
+        ui::MessageKind kind;
         const char* title;
         const char* text;
-    } expected[] = {{app::MessageKind::Info, "完成", "i"},
-                    {app::MessageKind::Error, "错误", "e"},
-                    {app::MessageKind::Confirm, "确认", "q"},
-                    {app::MessageKind::Confirm, "确认", "q"},
-                    {app::MessageKind::Tip, "提示", "t"}};
+    } expected[] = {{ui::MessageKind::Info, "完成", "i"},
+                    {ui::MessageKind::Error, "错误", "e"},
+                    {ui::MessageKind::Confirm, "确认", "q"},
+                    {ui::MessageKind::Confirm, "确认", "q"},
+                    {ui::MessageKind::Tip, "提示", "t"}};
     ASSERT_EQ(ui.messages.size(), 5);
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(ui.messages[i].kind, expected[i].kind) << i;

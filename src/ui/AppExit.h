@@ -4,7 +4,7 @@
 
 // Ending the program goes through here so that tests can observe it instead of
 // quitting.
-namespace app {
+namespace ui {
 
 // Leaves every running event loop (a modal window's included); the program then
 // ends.
@@ -14,4 +14,4 @@ void EndApplication();
 // Returns the previous handler.
 std::function<void()> SetEndApplicationHandler(std::function<void()> handler);
 
-}  // namespace app
+}  // namespace ui

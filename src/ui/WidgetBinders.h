@@ -8,7 +8,7 @@ class QComboBox;
 
 // Fill widgets from the data layer. The rows come from the core; these routines only put
 // them into the widget.
-namespace app {
+namespace ui {
 
 class ListGridModel;
 
@@ -32,4 +32,4 @@ int ListFilesToComboBox(const QString& folder, QComboBox* combo, bool stripExten
 int ListFilesToGrid(const QString& folder, ListGridModel* grid, bool stripExtension,
                     const QString& extension);
 
-}  // namespace app
+}  // namespace ui

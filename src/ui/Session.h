@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 // Application-wide state that every window relies on: who is logged in, the
 // rights tips text, and the one instance slot per form class.
-namespace app {
+namespace ui {
 
 struct CurrentUser {
     QString CurrentUserName = QStringLiteral("未登录");
@@ -16,6 +17,19 @@ struct CurrentUser {
 };
 
 CurrentUser& Session();
+
+// Tells whoever shows the current user (the main window's status bar) that the login
+// changed; the login window emits it, so it never needs to know the main window.
+class SessionEvents : public QObject {
+    Q_OBJECT
+signals:
+    void currentUserChanged();
+};
+
+SessionEvents& SessionNotifier();
+
+// "当前用户: 真实姓名(用户名)  权限: 权限", or "当前用户: 未登录".
+QString CurrentUserText();
 
 // The rights tips text shown on the default page and by ShowTip when an ordinary user
 // tries an administrator's action.
@@ -31,4 +45,4 @@ struct FormSlots {
 
 FormSlots& Slots();
 
-}  // namespace app
+}  // namespace ui

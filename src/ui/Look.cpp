@@ -1,4 +1,4 @@
-#include "app/Look.h"
+#include "ui/Look.h"
 
 #include <QApplication>
 #include <QFile>
@@ -9,7 +9,7 @@
 #include <QStyleFactory>
 #include <QSvgRenderer>
 
-namespace app {
+namespace ui {
 namespace {
 
 QString pickInterfaceFont() {
@@ -85,4 +85,4 @@ QIcon LoadIcon(const QString& name) {
     return icon;
 }
 
-}  // namespace app
+}  // namespace ui

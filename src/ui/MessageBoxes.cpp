@@ -1,4 +1,4 @@
-#include "app/MessageBoxes.h"
+#include "ui/MessageBoxes.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -9,7 +9,7 @@
 
 #include "data/FailureReporter.h"
 
-namespace app {
+namespace ui {
 namespace {
 
 class RealUiServices : public UiServices {
@@ -83,4 +83,4 @@ void InstallFailureDialog() {
     });
 }
 
-}  // namespace app
+}  // namespace ui

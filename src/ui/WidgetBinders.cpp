@@ -1,16 +1,16 @@
-#include "app/WidgetBinders.h"
+#include "ui/WidgetBinders.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "app/ListGrid.h"
+#include "ui/ListGrid.h"
 #include "data/ADOHelper.h"
 #include "data/FailureReporter.h"
 #include "data/SearchFileHelper.h"
 
-namespace app {
+namespace ui {
 
 int BindComboBox1(QComboBox* combo, const QString& sql, const QVariantList& params,
                   const QString& field) {
@@ -62,11 +62,11 @@ int ListFilesToComboBox(const QString& folder, QComboBox* combo, bool stripExten
 int ListFilesToGrid(const QString& folder, ListGridModel* grid, bool stripExtension,
                     const QString& extension) {
     const QStringList names = data::ListFileNames(folder, stripExtension, extension);
-    masterdata::RowTable rows(1);
+    data::RowTable rows(1);
     rows.reserve(static_cast<int>(names.size()));
     for (const QString& name : names) rows.append(0, {name});
     grid->setRows(std::move(rows));
     return static_cast<int>(names.size());
 }
 
-}  // namespace app
+}  // namespace ui

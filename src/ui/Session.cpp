@@ -1,10 +1,22 @@
-#include "app/Session.h"
+#include "ui/Session.h"
 
-namespace app {
+namespace ui {
 
 CurrentUser& Session() {
     static CurrentUser user;
     return user;
+}
+
+SessionEvents& SessionNotifier() {
+    static SessionEvents events;
+    return events;
+}
+
+QString CurrentUserText() {
+    const CurrentUser& user = Session();
+    if (user.CurrentPower.isEmpty()) return QStringLiteral("当前用户: 未登录");
+    return QStringLiteral("当前用户: ") + user.CurrentRealName + QStringLiteral("(") +
+           user.CurrentUserName + QStringLiteral(")  权限: ") + user.CurrentPower;
 }
 
 QString RightsTipsText() {
@@ -20,4 +32,4 @@ FormSlots& Slots() {
     return instance;
 }
 
-}  // namespace app
+}  // namespace ui
