@@ -10,14 +10,14 @@
 #include <QStandardPaths>
 #include <QUuid>
 
-#include "ui/AppExit.h"
-#include "ui/MessageBoxes.h"
-#include "ui/Session.h"
 #include "data/Clock.h"
 #include "data/DataPaths.h"
 #include "data/Database.h"
 #include "data/IniHelper.h"
 #include "data/Schema.h"
+#include "ui/AppExit.h"
+#include "ui/MessageBoxes.h"
+#include "ui/Session.h"
 
 namespace app {
 using namespace ui;

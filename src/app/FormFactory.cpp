@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "ui/Session.h"
 #include "delivery/TfrmDeliveryNO.h"
 #include "delivery/TfrmPrint.h"
 #include "masterdata/TfrmCustomer.h"
@@ -12,6 +11,7 @@
 #include "masterdata/TfrmRemark.h"
 #include "masterdata/TfrmUser.h"
 #include "printsetup/TfrmPrintSetting.h"
+#include "ui/Session.h"
 
 // Forms register here: include the header and name the class in its line below.
 
@@ -38,7 +38,8 @@ const Registration kForms[] = {
      make<printsetup::TfrmPrintSetting>},
     {FormKind::Customer, "客户信息", &FormSlots::frmCustomer, make<masterdata::TfrmCustomer>},
     {FormKind::Product, "产品信息", &FormSlots::frmProduct, make<masterdata::TfrmProduct>},
-    {FormKind::ProductUnit, "产品单位", &FormSlots::frmProductUnit, make<masterdata::TfrmProductUnit>},
+    {FormKind::ProductUnit, "产品单位", &FormSlots::frmProductUnit,
+     make<masterdata::TfrmProductUnit>},
     {FormKind::Remark, "备注信息", &FormSlots::frmRemark, make<masterdata::TfrmRemark>},
     {FormKind::DeliveryNO, "送货单号", &FormSlots::frmDeliveryNO, make<delivery::TfrmDeliveryNO>},
     {FormKind::User, "登录用户", &FormSlots::frmUser, make<masterdata::TfrmUser>},

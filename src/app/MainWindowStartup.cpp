@@ -5,10 +5,10 @@
 #include <QScreen>
 #include <QTranslator>
 
-#include "ui/Look.h"
-#include "ui/MessageBoxes.h"
 #include "app/TfrmMain.h"
 #include "masterdata/TfrmLogin.h"
+#include "ui/Look.h"
+#include "ui/MessageBoxes.h"
 
 namespace app {
 using namespace ui;

@@ -8,8 +8,8 @@
 
 #include "app/DatabaseBackup.h"
 #include "app/FormFactory.h"
-#include "ui/Look.h"
 #include "app/TfrmMain.h"
+#include "ui/Look.h"
 
 namespace app {
 using namespace ui;

@@ -3,16 +3,15 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
-#include <cstdio>
-
 #include <QTextStream>
+#include <cstdio>
 
 #include "app/MainWindowStartup.h"
 #include "data/ADOHelper.h"
 #include "data/DataPaths.h"
+#include "data/Provisioning.h"
 #include "delivery/PrintDelivery.h"
 #include "report/PreviewWindow.h"
-#include "data/Provisioning.h"
 
 namespace app {
 namespace {
@@ -43,8 +42,8 @@ int RunTarnex(int argc, char* argv[]) {
     parser.addHelpOption();
     const QCommandLineOption dataDirOption("data-dir", QStringLiteral("数据目录"), "DIR");
     const QCommandLineOption initOption("init", QStringLiteral("只准备数据目录，然后退出"));
-    const QCommandLineOption exportOption("export-pdf", QStringLiteral("把送货单导出为 PDF，然后退出"),
-                                          "NO");
+    const QCommandLineOption exportOption("export-pdf",
+                                          QStringLiteral("把送货单导出为 PDF，然后退出"), "NO");
     const QCommandLineOption templateOption("template", QStringLiteral("导出所用的打印模板名称"),
                                             "NAME");
     const QCommandLineOption outOption("out", QStringLiteral("导出的 PDF 文件"), "FILE");
@@ -71,7 +70,8 @@ int RunTarnex(int argc, char* argv[]) {
             std::fprintf(stderr, "%s\n", provisioned.error().toUtf8().constData());
             return 1;
         }
-        std::fprintf(stdout, "%s\n", QStringLiteral("数据目录已就绪：%1").arg(dir).toUtf8().constData());
+        std::fprintf(stdout, "%s\n",
+                     QStringLiteral("数据目录已就绪：%1").arg(dir).toUtf8().constData());
         return 0;
     }
     if (parser.isSet(exportOption)) {

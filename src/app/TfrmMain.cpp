@@ -14,14 +14,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/NavigationBar.h"
+#include "app/NavigationFrames.h"
+#include "data/Clock.h"
+#include "masterdata/Login.h"
 #include "ui/AppExit.h"
 #include "ui/Look.h"
 #include "ui/MessageBoxes.h"
-#include "app/NavigationBar.h"
-#include "app/NavigationFrames.h"
 #include "ui/Session.h"
-#include "data/Clock.h"
-#include "masterdata/Login.h"
 
 namespace app {
 using namespace ui;

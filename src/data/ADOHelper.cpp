@@ -65,16 +65,16 @@ QString GetConnString(const QString& kind) {
     }
     if (section == "mssql") {
         return "Provider= SQLOLEDB.1; PassWord = " + password +
-               ";Persist Security Info = True; User ID = " + user + "; Initial Catalog = " +
-               database + "; Data Source = " + host + ";";
+               ";Persist Security Info = True; User ID = " + user +
+               "; Initial Catalog = " + database + "; Data Source = " + host + ";";
     }
     if (section == "sybase_oledb") {
         return "Provider=Sybase.ASEOLEDBProvider;Data Source=" + host + ";Password=" + password +
                ";User ID=" + user + ";Connect Timeout=60;";
     }
     if (section == "sybase_odbc") {
-        return "prodiver={Sybase ASE ODBC Driver};dsn=" + host + ";uid=" + user + ";pwd=" +
-               password;
+        return "prodiver={Sybase ASE ODBC Driver};dsn=" + host + ";uid=" + user +
+               ";pwd=" + password;
     }
     if (section == kPostgres) {
         const QString pgHost = ini.value(section + "/Host", "localhost").toString();
@@ -105,11 +105,15 @@ QString DecryptString(const QString& text, const QString& key) {
     do {
         const int v = pairValue(i, &ok);
         if (!ok) return fail("'" + text.mid(i - 1, 2) + "' is not a valid hexadecimal value");
-        if (k < key.size()) ++k;
-        else k = 1;
+        if (k < key.size())
+            ++k;
+        else
+            k = 1;
         int t = v ^ key.at(k - 1).unicode();
-        if (t > offset) t -= offset;
-        else t += 255 - offset;
+        if (t > offset)
+            t -= offset;
+        else
+            t += 255 - offset;
         out.append(QChar(t));
         offset = v;
         i += 2;
@@ -125,8 +129,10 @@ QString EncryptString(const QString& plain, const QString& key, unsigned char fi
     for (const QChar ch : plain) {
         const int c = ch.unicode();
         if (c <= 0 || c > 255) return QString();  // only Latin-1 passwords can be scrambled
-        if (k < key.size()) ++k;
-        else k = 1;
+        if (k < key.size())
+            ++k;
+        else
+            k = 1;
         const int t0 = (c + offset <= 255) ? c + offset : c + offset - 255;
         const int v = t0 ^ key.at(k - 1).unicode();
         if (v > 255) return QString();
@@ -175,10 +181,9 @@ bool Exists(const QString& table, const QString& column, const QString& value, b
         ReportFailure("Exists", kSqlErrorClass, "invalid name: " + table + "." + column);
         return false;
     }
-    const QString sql = ignoreCase ? " select 1 from " + table + " where lower(" + column +
-                                         ") = lower(?) limit 1"
-                                   : " select 1 from " + table + " where " + column +
-                                         " = ? limit 1";
+    const QString sql =
+        ignoreCase ? " select 1 from " + table + " where lower(" + column + ") = lower(?) limit 1"
+                   : " select 1 from " + table + " where " + column + " = ? limit 1";
     QString connError;
     QSqlDatabase db = Connection(kind, &connError);
     if (!db.isOpen()) {

@@ -13,9 +13,9 @@ QString ResolveDataDir(const QString& explicitDir);
 void SetDataDir(const QString& dir);
 QString DataDir();
 
-QString DatabasePath();   // <data>/Data.db
-QString ConfigPath();     // <data>/Config.ini
-QString TemplateDir();    // <data>/Template
+QString DatabasePath();                         // <data>/Data.db
+QString ConfigPath();                           // <data>/Config.ini
+QString TemplateDir();                          // <data>/Template
 QString DataFilePath(const QString& fileName);  // <data>/<fileName>
 
 }  // namespace data

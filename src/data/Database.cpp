@@ -66,7 +66,7 @@ QSqlDatabase Connection(const QString& requestedKind, QString* error) {
         // provisioning creates it on purpose.
         db.setConnectOptions("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000");
         db.setDatabaseName(QUrl::fromLocalFile(DatabasePath()).toString(QUrl::FullyEncoded) +
-                          QStringLiteral("?mode=rw"));
+                           QStringLiteral("?mode=rw"));
         if (!db.open()) {
             if (error) *error = db.lastError().text();
         }

@@ -92,8 +92,7 @@ bool WriteConfigInteger(const QString& section, const QString& key, int value,
     return writeRaw(section, key, QString::number(value), path);
 }
 
-bool WriteConfigBool(const QString& section, const QString& key, bool value,
-                     const QString& path) {
+bool WriteConfigBool(const QString& section, const QString& key, bool value, const QString& path) {
     return writeRaw(section, key, value ? QStringLiteral("1") : QStringLiteral("0"), path);
 }
 

@@ -38,8 +38,8 @@ void copyMissing(const QString& resourceDir, const QString& targetDir) {
         const QString target = targetDir + "/" + it.fileName();
         if (QFileInfo::exists(target)) continue;
         if (QFile::copy(it.filePath(), target)) {
-            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                              QFile::ReadOther);
+            QFile::setPermissions(
+                target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         }
     }
 }
@@ -53,8 +53,9 @@ Expected<bool> ProvisionDataDir(const QString& dir) {
 
     QString badLine;
     if (!IsWellFormedIni(ConfigPath(), &badLine)) {
-        return R::failure(QStringLiteral("配置文件 %1 格式错误，无法读取（%2）。请修正或删除该文件后重新运行。")
-                              .arg(QDir::toNativeSeparators(ConfigPath()), badLine));
+        return R::failure(
+            QStringLiteral("配置文件 %1 格式错误，无法读取（%2）。请修正或删除该文件后重新运行。")
+                .arg(QDir::toNativeSeparators(ConfigPath()), badLine));
     }
 
     const QString kind = CurrentKind();
@@ -75,9 +76,8 @@ Expected<bool> ProvisionDataDir(const QString& dir) {
     const struct {
         const char* key;
         const char* value;
-    } numberKeys[] = {{"DeliveryNOPreCustom", ""},
-                      {"DeliveryNOPreDate", "0"},
-                      {"DeliveryNOBeginNum", "0000001"}};
+    } numberKeys[] = {
+        {"DeliveryNOPreCustom", ""}, {"DeliveryNOPreDate", "0"}, {"DeliveryNOBeginNum", "0000001"}};
     for (const auto& k : numberKeys) {
         const QString marker = QStringLiteral("\x01missing");
         if (ReadConfigString("Main", k.key, marker) == marker) {

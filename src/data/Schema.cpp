@@ -43,11 +43,11 @@ bool run(QSqlDatabase& db, const QString& sql, const QVariantList& params, QStri
 bool createVersion1(QSqlDatabase& db, const QString& kind, QString* error) {
     const Dialect d = dialectFor(kind);
     const QStringList statements = {
-        "CREATE TABLE tb_DeliveryMain (" + d.id +
-            ", DeliveryNO TEXT NOT NULL, DeliveryDate " + d.dateTime +
+        "CREATE TABLE tb_DeliveryMain (" + d.id + ", DeliveryNO TEXT NOT NULL, DeliveryDate " +
+            d.dateTime +
             ", CustomerName TEXT, CustomerRealName TEXT, CustomerPhone TEXT,"
-            " CustomerAddress TEXT, TotalMoney " + d.real +
-            ", TotalMoneyBig TEXT, Remark TEXT, CreateRealName TEXT)",
+            " CustomerAddress TEXT, TotalMoney " +
+            d.real + ", TotalMoneyBig TEXT, Remark TEXT, CreateRealName TEXT)",
         "CREATE TABLE tb_DeliveryDetail (" + d.id +
             ", \"index\" INTEGER, DeliveryNO TEXT NOT NULL, Product TEXT, ProUnit TEXT, Price " +
             d.real + ", Num " + d.real + ", SubTotal " + d.real +
@@ -92,11 +92,11 @@ bool createVersion1(QSqlDatabase& db, const QString& kind, QString* error) {
                              "2、本送货单经客户签收后即作为双方结算的依据。")},
              error))
         return false;
-    return run(db,
-               "INSERT INTO tb_User (UserName, RealName, PWD, Power, Status) VALUES (?, ?, ?, ?, ?)",
-               {"admin", QStringLiteral("系统管理员"), HashPassword(QString()),
-                QStringLiteral("管理员"), QStringLiteral("有效")},
-               error);
+    return run(
+        db, "INSERT INTO tb_User (UserName, RealName, PWD, Power, Status) VALUES (?, ?, ?, ?, ?)",
+        {"admin", QStringLiteral("系统管理员"), HashPassword(QString()), QStringLiteral("管理员"),
+         QStringLiteral("有效")},
+        error);
 }
 
 using Step = std::function<bool(QSqlDatabase&, const QString&, QString*)>;
@@ -143,19 +143,22 @@ Expected<int> EnsureSchema(const QString& kind) {
     // A file that is not an SQLite database only shows itself on the first read.
     QSqlQuery probe(db);
     if (!IsPostgres(kind) && !probe.exec("SELECT count(*) FROM sqlite_master")) {
-        return Expected<int>::failure(QStringLiteral("数据库文件不是本程序的数据库，也不是有效的数据库文件：") +
-                                      probe.lastError().text());
+        return Expected<int>::failure(
+            QStringLiteral("数据库文件不是本程序的数据库，也不是有效的数据库文件：") +
+            probe.lastError().text());
     }
     probe.finish();
     int version = readVersion(db, &error);
     if (version < 0) {
         return Expected<int>::failure(
-            QStringLiteral("数据库中已有其他程序的数据表，它不是本程序的数据库。为保护其中的数据，程序没有改动它。"));
+            QStringLiteral("数据库中已有其他程序的数据表，它不是本程序的数据库。为保护其中的数据，"
+                           "程序没有改动它。"));
     }
     const int target = static_cast<int>(steps().size());
     if (version > target) {
         return Expected<int>::failure(
-            QStringLiteral("数据库由更新版本的程序创建（版本 %1），请使用新版本程序打开。").arg(version));
+            QStringLiteral("数据库由更新版本的程序创建（版本 %1），请使用新版本程序打开。")
+                .arg(version));
     }
     while (version < target) {
         if (!db.transaction()) {
@@ -172,8 +175,8 @@ Expected<int> EnsureSchema(const QString& kind) {
         if (!ok || !db.commit()) {
             const QString why = ok ? db.lastError().text() : error;
             db.rollback();
-            return Expected<int>::failure(QStringLiteral("升级数据库失败（版本 %1）：").arg(version + 1) +
-                                          why);
+            return Expected<int>::failure(
+                QStringLiteral("升级数据库失败（版本 %1）：").arg(version + 1) + why);
         }
         ++version;
     }

@@ -32,10 +32,13 @@ QString FormatFixed2(double value) {
     if (roundUp) {
         int i = static_cast<int>(digits.size()) - 1;
         while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-        if (i >= 0) ++digits[i];
-        else digits.insert(digits.begin(), '1');
+        if (i >= 0)
+            ++digits[i];
+        else
+            digits.insert(digits.begin(), '1');
     }
-    std::string result = digits.substr(0, digits.size() - 2) + "." + digits.substr(digits.size() - 2);
+    std::string result =
+        digits.substr(0, digits.size() - 2) + "." + digits.substr(digits.size() - 2);
     const bool zero = result.find_first_not_of("0.") == std::string::npos;
     if (negative && !zero) result.insert(result.begin(), '-');
     return QString::fromLatin1(result.c_str());

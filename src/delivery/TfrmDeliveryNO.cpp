@@ -10,14 +10,14 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "ui/MessageBoxes.h"
-#include "ui/MessageLine.h"
-#include "ui/Session.h"
 #include "data/Clock.h"
 #include "data/IniHelper.h"
 #include "data/TruthValue.h"
 #include "delivery/DeliveryNumbering.h"
 #include "delivery/TfrmPrint.h"
+#include "ui/MessageBoxes.h"
+#include "ui/MessageLine.h"
+#include "ui/Session.h"
 
 namespace delivery {
 namespace {
@@ -119,9 +119,8 @@ void TfrmDeliveryNO::LoadDeliveryNOSetting() {
     const QString dateSwitch = data::ReadConfigString(kSection, "DeliveryNOPreDate", QString());
     const std::optional<bool> withDate = data::TextToBool(dateSwitch);
     if (!withDate) {
-        ui::ShowError(
-            QStringLiteral("送货单号设置有误：“加日期前缀”的值“%1”无效，请重新保存设置。")
-                .arg(dateSwitch));
+        ui::ShowError(QStringLiteral("送货单号设置有误：“加日期前缀”的值“%1”无效，请重新保存设置。")
+                          .arg(dateSwitch));
     }
     chkNOPreDate->setChecked(withDate.value_or(false));
     edtBeginNum->setText(data::ReadConfigString(kSection, "DeliveryNOBeginNum", QString()));

@@ -25,10 +25,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "ui/Look.h"
-#include "ui/MessageBoxes.h"
-#include "ui/Session.h"
-#include "ui/WidgetBinders.h"
 #include "data/Clock.h"
 #include "data/DataPaths.h"
 #include "data/IniHelper.h"
@@ -43,6 +39,10 @@
 #include "masterdata/ProductStore.h"
 #include "report/PreviewWindow.h"
 #include "report/ReportPresenter.h"
+#include "ui/Look.h"
+#include "ui/MessageBoxes.h"
+#include "ui/Session.h"
+#include "ui/WidgetBinders.h"
 
 namespace delivery {
 namespace {
@@ -975,10 +975,10 @@ void TfrmPrint::sgListDblClick() {
     filling_ = false;
     if (lines.size() > kLineCount) {
         ui::ShowInfo(QStringLiteral("送货单“%1”有 %2 行明细，编辑区只能显示前 %3 行。\r\r"
-                                     "保存修改时只会保留这 %3 行。")
-                          .arg(note.deliveryNO)
-                          .arg(lines.size())
-                          .arg(kLineCount));
+                                    "保存修改时只会保留这 %3 行。")
+                         .arg(note.deliveryNO)
+                         .arg(lines.size())
+                         .arg(kLineCount));
     }
 }
 
@@ -994,8 +994,8 @@ void TfrmPrint::mniDeleteDeliveryClick() {
 void TfrmPrint::mniDeleteAllDeliveryClick() {
     if (!checkRights()) return;
     if (!ui::AskConfirm(QStringLiteral("将删除全部送货单，删除后不能恢复！") +
-                         QStringLiteral("\r\r") +
-                         QStringLiteral("选【是】继续删除，选【否】取消操作")))
+                        QStringLiteral("\r\r") +
+                        QStringLiteral("选【是】继续删除，选【否】取消操作")))
         return;
     const QList<qint64> ids = listModel->ids();
     if (const ListRow* last = listModel->rowAt(listModel->rowCount() - 1))

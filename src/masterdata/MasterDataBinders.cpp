@@ -3,11 +3,11 @@
 #include <QComboBox>
 #include <QGroupBox>
 
-#include "ui/ListGrid.h"
-#include "ui/WidgetBinders.h"
 #include "masterdata/CustomerStore.h"
 #include "masterdata/NameTableStore.h"
 #include "masterdata/UserStore.h"
+#include "ui/ListGrid.h"
+#include "ui/WidgetBinders.h"
 
 namespace masterdata {
 

@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include "ui/ListGrid.h"
 #include "masterdata/MasterDataBinders.h"
 #include "masterdata/NameTableStore.h"
+#include "ui/ListGrid.h"
 
 namespace masterdata {
 

@@ -76,9 +76,7 @@ void TfrmCustomer::LoadList() {
     frame_.gbList->setTitle(QStringLiteral("客户总数: ") + QString::number(count));
 }
 
-void TfrmCustomer::showMsg(const QString& text) {
-    frame_.msg->show(ui::MessageLine::format(text));
-}
+void TfrmCustomer::showMsg(const QString& text) { frame_.msg->show(ui::MessageLine::format(text)); }
 
 bool TfrmCustomer::CheckInput() {
     input_.code = edtCode->text().trimmed();

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "ui/TfrmBaseForm.h"
 #include "masterdata/CustomerStore.h"
+#include "ui/TfrmBaseForm.h"
 
 class QLabel;
 class QLineEdit;

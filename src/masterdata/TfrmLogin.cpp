@@ -18,11 +18,11 @@
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
+#include "masterdata/Login.h"
 #include "ui/AppExit.h"
 #include "ui/Look.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Session.h"
-#include "masterdata/Login.h"
 
 namespace masterdata {
 

@@ -12,10 +12,10 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "ui/ListGrid.h"
-#include "ui/WidgetBinders.h"
 #include "masterdata/MasterDataBinders.h"
 #include "masterdata/NameTableStore.h"
+#include "ui/ListGrid.h"
+#include "ui/WidgetBinders.h"
 
 namespace masterdata {
 namespace {
@@ -89,9 +89,9 @@ TfrmProduct::TfrmProduct(QWidget* parent) : ui::TfrmBaseForm(parent) {
     ui::AddField(f, 0, 1, makeLabel("lblCode", QStringLiteral("助记码:"), grpCtrl), edtCode);
     ui::AddField(f, 0, 2, makeLabel("lblPrice", QStringLiteral("单价:"), grpCtrl), edtPrice);
     ui::AddField(f, 1, 0, makeLabel("lblUnit", QStringLiteral("单位:"), grpCtrl),
-                  comboWithRefresh(cbUnit, imgRefreshProUnit, grpCtrl));
+                 comboWithRefresh(cbUnit, imgRefreshProUnit, grpCtrl));
     ui::AddField(f, 1, 1, makeLabel("lbl1", QStringLiteral("备注:"), grpCtrl),
-                  comboWithRefresh(cbRemark, imgRefreshRemark, grpCtrl), 2);
+                 comboWithRefresh(cbRemark, imgRefreshRemark, grpCtrl), 2);
     setTabOrder(edtName, edtCode);
     setTabOrder(edtCode, edtPrice);
     setTabOrder(edtPrice, cbUnit);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/TfrmBaseForm.h"
 #include "masterdata/ProductStore.h"
+#include "ui/TfrmBaseForm.h"
 
 class QComboBox;
 class QToolButton;

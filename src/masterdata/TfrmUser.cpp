@@ -10,12 +10,12 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "masterdata/Login.h"
 #include "ui/ListGrid.h"
 #include "ui/MessageBoxes.h"
 #include "ui/MessageLine.h"
 #include "ui/Session.h"
 #include "ui/WidgetBinders.h"
-#include "masterdata/Login.h"
 
 namespace masterdata {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "ui/TfrmBaseForm.h"
 #include "masterdata/UserStore.h"
+#include "ui/TfrmBaseForm.h"
 
 class QCheckBox;
 class QComboBox;

@@ -14,9 +14,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "data/ADOHelper.h"
 #include "ui/MessageBoxes.h"
 #include "ui/MessageLine.h"
-#include "data/ADOHelper.h"
 
 namespace printsetup {
 namespace {
@@ -167,7 +167,7 @@ void TfrmPrintSetting::LoadPrintSetting() {
 void TfrmPrintSetting::imgSelectLogoClick() {
     const QString chosen =
         ui::Ui().openFileName(this, QStringLiteral("选择 Logo 图片"), QFileInfo(logoPath_).path(),
-                               QStringLiteral("jpg (*.jpg);;png (*.png);;bmp (*.bmp)"));
+                              QStringLiteral("jpg (*.jpg);;png (*.png);;bmp (*.bmp)"));
     if (!chosen.isEmpty()) logoPath_ = chosen.trimmed();
     // Cancelling also puts the current path back, replacing anything typed since.
     if (!logoPath_.isEmpty()) {
@@ -189,7 +189,7 @@ void TfrmPrintSetting::btnSaveClick() {
         " BottomRemark = ? WHERE ID = 1",
         {logo, title, right, bottom});
     messageLine->showWithoutReset(ui::MessageLine::format(saved ? QStringLiteral("保存成功！")
-                                                                 : QStringLiteral("保存失败！")));
+                                                                : QStringLiteral("保存失败！")));
 }
 
 }  // namespace printsetup

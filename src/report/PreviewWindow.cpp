@@ -14,9 +14,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "ui/MessageBoxes.h"
 #include "report/ReportPresenter.h"
 #include "report/ReportRenderer.h"
+#include "ui/MessageBoxes.h"
 
 namespace report {
 
@@ -240,7 +240,7 @@ data::Expected<bool> ExportPdfWithDialog(const PreparedReport& report, const QSt
     name.replace('/', '_').replace('\\', '_');
     const QString path =
         ui::Ui().saveFileName(parent, QStringLiteral("导出PDF"), QDir(dir).filePath(name + ".pdf"),
-                               QStringLiteral("PDF 文件 (*.pdf)"));
+                              QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty()) return false;
     const auto written = WritePdf(report, path, title);
     if (!written) return written;

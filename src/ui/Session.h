@@ -38,9 +38,8 @@ QString RightsTipsText();
 // One slot per form class; a slot holds the instance that ShowFormInTab shows for that
 // class. Slots are filled by whoever first needs to act on a form of that kind.
 struct FormSlots {
-    QPointer<QWidget> frmPrint, frmPrintSetting, frmCustomer, frmProduct, frmProductUnit,
-        frmRemark, frmDeliveryNO, frmUser, frmTemplate, frmImport, frmStatDelivery,
-        frmStatSale;
+    QPointer<QWidget> frmPrint, frmPrintSetting, frmCustomer, frmProduct, frmProductUnit, frmRemark,
+        frmDeliveryNO, frmUser, frmTemplate, frmImport, frmStatDelivery, frmStatSale;
 };
 
 FormSlots& Slots();

@@ -5,10 +5,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "ui/ListGrid.h"
 #include "data/ADOHelper.h"
 #include "data/FailureReporter.h"
 #include "data/SearchFileHelper.h"
+#include "ui/ListGrid.h"
 
 namespace ui {
 

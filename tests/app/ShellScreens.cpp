@@ -7,12 +7,12 @@
 #include <QTreeWidget>
 
 #include "app/FormFactory.h"
-#include "ui/Look.h"
 #include "app/NavigationBar.h"
 #include "app/TfrmMain.h"
 #include "data/DataPaths.h"
 #include "data/Provisioning.h"
 #include "masterdata/TfrmLogin.h"
+#include "ui/Look.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -3,12 +3,12 @@
 #include <QSqlQuery>
 #include <QString>
 
-#include "ui/AppExit.h"
-#include "ui/Session.h"
 #include "data/ADOHelper.h"
 #include "data/PasswordHash.h"
 #include "support/RecordingUi.h"
 #include "support/TestSupport.h"
+#include "ui/AppExit.h"
+#include "ui/Session.h"
 
 // A fresh data folder, recorded message boxes, nobody logged in, empty form
 // slots, and an end of the program that is only counted.

@@ -36,7 +36,8 @@ TEST_F(ConnStringTest, MalformedScrambledTextIsReportedAndGivesEmptyText) {
         failures.messages.clear();
         EXPECT_EQ(DecryptString(bad, PasswordKey()), "") << bad.toStdString();
         ASSERT_EQ(failures.messages.size(), 1);
-        EXPECT_TRUE(failures.messages[0].startsWith(QStringLiteral("函数名：DecryptString\r异常类名：")));
+        EXPECT_TRUE(
+            failures.messages[0].startsWith(QStringLiteral("函数名：DecryptString\r异常类名：")));
     }
 }
 
@@ -62,8 +63,8 @@ TEST_F(ConnStringTest, ServerKindsBuildTheirConnectionStrings) {
     EXPECT_EQ(GetConnString("sybase_odbc"),
               "prodiver={Sybase ASE ODBC Driver};dsn=dsn1;uid=u2;pwd=secret");
     EXPECT_EQ(GetConnString("oracle"), "");
-    EXPECT_TRUE(GetConnString("access").startsWith(
-        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + DatabasePath()));
+    EXPECT_TRUE(GetConnString("access").startsWith("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
+                                                   DatabasePath()));
     EXPECT_TRUE(GetConnString("access").endsWith("Jet OLEDB:Database Password=\"mub&rke\";"));
     EXPECT_TRUE(failures.messages.isEmpty());  // the empty password was never unscrambled
 }

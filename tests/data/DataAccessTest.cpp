@@ -25,7 +25,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DataAccessTest,
                          });
 
 TEST_P(DataAccessTest, ExecSqlReportsAffectedRowsWithoutMessages) {
-    EXPECT_TRUE(InsertRecord("insert into tb_ProductUnit (Name) values (?)", {QStringLiteral("箱")}));
+    EXPECT_TRUE(
+        InsertRecord("insert into tb_ProductUnit (Name) values (?)", {QStringLiteral("箱")}));
     EXPECT_TRUE(UpdateRecord("update tb_ProductUnit set Name = ? where Name = ?",
                              {QStringLiteral("件"), QStringLiteral("箱")}));
     EXPECT_FALSE(UpdateRecord("update tb_ProductUnit set Name = ? where ID = ?", {"x", 99999}));
@@ -35,17 +36,19 @@ TEST_P(DataAccessTest, ExecSqlReportsAffectedRowsWithoutMessages) {
 
 TEST_P(DataAccessTest, ValuesAreBoundNeverSpliced) {
     const QString tricky = QStringLiteral("O'Neil \"老王\" '); drop table tb_Customer; --");
-    ASSERT_TRUE(InsertRecord("insert into tb_Customer (Code, CustomerName) values (?, ?)",
-                             {"c", tricky}));
-    EXPECT_EQ(GetColumnList("select CustomerName from tb_Customer where CustomerName = ?", {tricky}),
-              QStringList{tricky});
+    ASSERT_TRUE(
+        InsertRecord("insert into tb_Customer (Code, CustomerName) values (?, ?)", {"c", tricky}));
+    EXPECT_EQ(
+        GetColumnList("select CustomerName from tb_Customer where CustomerName = ?", {tricky}),
+        QStringList{tricky});
     EXPECT_TRUE(Exists("tb_Customer", "CustomerName", tricky, true));
 }
 
 TEST_P(DataAccessTest, ExistsIgnoresLetterCaseOnlyWhenAsked) {
-    ASSERT_TRUE(InsertRecord("insert into tb_User (UserName, RealName, PWD, Power, Status)"
-                             " values (?, ?, ?, ?, ?)",
-                             {"zhang", "Zhang San", "", QStringLiteral("普通用户"), QStringLiteral("有效")}));
+    ASSERT_TRUE(InsertRecord(
+        "insert into tb_User (UserName, RealName, PWD, Power, Status)"
+        " values (?, ?, ?, ?, ?)",
+        {"zhang", "Zhang San", "", QStringLiteral("普通用户"), QStringLiteral("有效")}));
     EXPECT_TRUE(Exists("tb_User", "UserName", "ZHANG", true));
     EXPECT_FALSE(Exists("tb_User", "UserName", "ZHANG", false));
     EXPECT_TRUE(Exists("tb_User", "UserName", "zhang", false));
@@ -63,7 +66,8 @@ TEST_P(DataAccessTest, FailuresAreReportedInTheFixedFormat) {
     EXPECT_FALSE(ExecSql("update tb_Nothing set a = 1"));
     EXPECT_TRUE(GetColumnList("select nope from tb_Nothing").isEmpty());
     ASSERT_EQ(failures.messages.size(), 3);
-    EXPECT_TRUE(failures.messages[0].startsWith(QStringLiteral("函数名：GetQuery\r异常类名：QSqlError\r异常信息：")));
+    EXPECT_TRUE(failures.messages[0].startsWith(
+        QStringLiteral("函数名：GetQuery\r异常类名：QSqlError\r异常信息：")));
     EXPECT_TRUE(failures.messages[1].startsWith(QStringLiteral("函数名：ExecSql\r")));
 }
 
@@ -92,17 +96,20 @@ TEST_P(DataAccessTest, TransactionStoresWholeOrNothing) {
 }
 
 TEST_P(DataAccessTest, DatesCompareThroughBoundParameters) {
-    const QString sql = "insert into tb_DeliveryMain (DeliveryNO, DeliveryDate, TotalMoney)"
-                        " values (?, ?, ?)";
+    const QString sql =
+        "insert into tb_DeliveryMain (DeliveryNO, DeliveryDate, TotalMoney)"
+        " values (?, ?, ?)";
     const QDateTime base(QDate(2015, 9, 13), QTime(14, 5, 0));
     ASSERT_TRUE(InsertRecord(sql, {"N1", DateTimeParam(base), 1.0}));
     ASSERT_TRUE(InsertRecord(sql, {"N2", DateTimeParam(base.addDays(-40)), 1.0}));
-    EXPECT_EQ(GetColumnList("select DeliveryNO from tb_DeliveryMain where DeliveryDate between ? and ?",
-                            {DateTimeParam(QDateTime(QDate(2015, 9, 13), QTime(0, 0))),
-                             DateTimeParam(QDateTime(QDate(2015, 9, 13), QTime(23, 59, 59)))}),
-              QStringList{"N1"});
+    EXPECT_EQ(
+        GetColumnList("select DeliveryNO from tb_DeliveryMain where DeliveryDate between ? and ?",
+                      {DateTimeParam(QDateTime(QDate(2015, 9, 13), QTime(0, 0))),
+                       DateTimeParam(QDateTime(QDate(2015, 9, 13), QTime(23, 59, 59)))}),
+        QStringList{"N1"});
     QSqlQuery q;
-    ASSERT_TRUE(GetQuery(q, "select DeliveryDate from tb_DeliveryMain where DeliveryNO = ?", {"N1"}));
+    ASSERT_TRUE(
+        GetQuery(q, "select DeliveryDate from tb_DeliveryMain where DeliveryNO = ?", {"N1"}));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(ToDateTime(q.value(0)), base);
     ASSERT_TRUE(GetQuery(q, "select DeliveryNO from tb_DeliveryMain order by ID"));

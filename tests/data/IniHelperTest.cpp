@@ -46,9 +46,10 @@ TEST_F(IniHelperTest, ValuesRoundTrip) {
 }
 
 TEST_F(IniHelperTest, HandWrittenFileIsReadAsText) {
-    writeFile("[Main]\r\nDeliveryListFilter=x\r\nStatShowStyle= 2\r\nStatDeliveryNO=0\r\n"
-              "StatCustomerName=7\r\nStatCreateRealName=yes\r\nDeliveryNOPreDate=-1\r\n"
-              "DeliveryNOPreCustom=\xE9\x80\x81\r\n");
+    writeFile(
+        "[Main]\r\nDeliveryListFilter=x\r\nStatShowStyle= 2\r\nStatDeliveryNO=0\r\n"
+        "StatCustomerName=7\r\nStatCreateRealName=yes\r\nDeliveryNOPreDate=-1\r\n"
+        "DeliveryNOPreCustom=\xE9\x80\x81\r\n");
     EXPECT_EQ(ReadConfigInteger("Main", "DeliveryListFilter", 0), 0);  // a letter: default
     EXPECT_EQ(ReadConfigInteger("Main", "StatShowStyle", 0), 2);
     EXPECT_FALSE(ReadConfigBool("Main", "StatDeliveryNO", true));

@@ -32,9 +32,9 @@ class ProvisioningTest : public testsupport::DataFolderTest {};
 TEST_F(ProvisioningTest, FreshFolderHoldsTablesFixedRowsAndNumberKeys) {
     QStringList tables;
     for (const QString& t : Connection().tables()) tables << t;
-    for (const char* t : {"tb_DeliveryMain", "tb_DeliveryDetail", "tb_Customer", "tb_Product",
-                          "tb_ProductUnit", "tb_Remark", "tb_User", "tb_Setting",
-                          "tb_PrintSetting"}) {
+    for (const char* t :
+         {"tb_DeliveryMain", "tb_DeliveryDetail", "tb_Customer", "tb_Product", "tb_ProductUnit",
+          "tb_Remark", "tb_User", "tb_Setting", "tb_PrintSetting"}) {
         EXPECT_TRUE(tables.contains(t, Qt::CaseInsensitive)) << t;
     }
     EXPECT_EQ(GetColumnList("select Content from tb_Setting where Item = ?", {"DirectLogin"}),
@@ -68,7 +68,8 @@ TEST_F(ProvisioningTest, SecondRunKeepsWhatTheUserStored) {
     CloseConnections();
 
     ASSERT_TRUE(ProvisionDataDir(dir()).ok());
-    EXPECT_EQ(GetColumnList("select CustomerName from tb_Customer"), QStringList{QStringLiteral("张三")});
+    EXPECT_EQ(GetColumnList("select CustomerName from tb_Customer"),
+              QStringList{QStringLiteral("张三")});
     EXPECT_EQ(GetColumnList("select count(*) from tb_User"), QStringList{"1"});
     EXPECT_EQ(ReadConfigString("Main", "DeliveryNOBeginNum", ""), "0000042");
     EXPECT_EQ(ReadConfigString("Main", "DeliveryNOPreCustom", ""), "X");
@@ -86,7 +87,9 @@ TEST(ProvisioningRefusalTest, ForeignOrBrokenFilesAreLeftUntouched) {
          [](const QString& d) {
              QFile f(d + "/Config.ini");
              f.open(QIODevice::WriteOnly);
-             f.write("\x7f" "ELF\x02\x01 random garbage\n@@@@\n");
+             f.write(
+                 "\x7f"
+                 "ELF\x02\x01 random garbage\n@@@@\n");
          },
          "Config.ini"},
         {"Data.db that is not a database",

@@ -27,10 +27,8 @@ TEST_F(DeliveryNumberingTest, NumberIsPrefixDateAndCounter) {
         const char* counter;
         const char* number;
     } cases[] = {
-        {"A", "0", "0000001", "A0000001"},
-        {"", "-1", "001", "150913001"},
-        {"送", " -1 ", "7", "送1509137"},
-        {"X", "True", "01", "X15091301"},
+        {"A", "0", "0000001", "A0000001"}, {"", "-1", "001", "150913001"},
+        {"送", " -1 ", "7", "送1509137"},  {"X", "True", "01", "X15091301"},
         {"X", "false", "01", "X01"},
     };
     for (const auto& c : cases) {
@@ -55,8 +53,9 @@ TEST_F(DeliveryNumberingTest, CounterAdvancesKeepingItsWidth) {
         const char* before;
         const char* after;
     } cases[] = {
-        {"0000001", "0000002"}, {"0000009", "0000010"}, {"99", "100"},
-        {"7", "8"},             {"9999999", "10000000"}, {"1", "2"},
+        {"0000001", "0000002"},  {"0000009", "0000010"},
+        {"99", "100"},           {"7", "8"},
+        {"9999999", "10000000"}, {"1", "2"},
     };
     for (const auto& c : cases) {
         set("A", "0", c.before);

@@ -12,10 +12,21 @@ TEST(MoneyTextTest, FixedTwoDecimalsRoundHalfAwayFromZeroAsWritten) {
         double value;
         const char* text;
     } cases[] = {
-        {0.005, "0.01"},     {1.005, "1.01"},     {2.675, "2.68"},      {-3.456, "-3.46"},
-        {1234.5, "1234.50"}, {0.004, "0.00"},     {-0.004, "0.00"},     {0, "0.00"},
-        {37.5, "37.50"},     {9.995, "10.00"},    {-2.675, "-2.68"},    {1234567.89, "1234567.89"},
-        {0.1 + 0.2, "0.30"}, {99999999.995, "100000000.00"},            {1e12, "1000000000000.00"},
+        {0.005, "0.01"},
+        {1.005, "1.01"},
+        {2.675, "2.68"},
+        {-3.456, "-3.46"},
+        {1234.5, "1234.50"},
+        {0.004, "0.00"},
+        {-0.004, "0.00"},
+        {0, "0.00"},
+        {37.5, "37.50"},
+        {9.995, "10.00"},
+        {-2.675, "-2.68"},
+        {1234567.89, "1234567.89"},
+        {0.1 + 0.2, "0.30"},
+        {99999999.995, "100000000.00"},
+        {1e12, "1000000000000.00"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FormatFixed2(c.value), QString(c.text)) << c.value;
@@ -55,11 +66,13 @@ TEST(MoneyTextTest, DigitPlacesForPerDigitBoxes) {
         for (int k : positions) out << GetMoneyDigit(amount, k);
         return out;
     };
-    EXPECT_EQ(places("37.50"), (QStringList{"", "", "", "", QStringLiteral("￥"), "3", "7", "5", "0"}));
+    EXPECT_EQ(places("37.50"),
+              (QStringList{"", "", "", "", QStringLiteral("￥"), "3", "7", "5", "0"}));
     EXPECT_EQ(places("1234567.89"), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
     EXPECT_EQ(places("1234.50"),
               (QStringList{"", "", QStringLiteral("￥"), "1", "2", "3", "4", "5", "0"}));
-    EXPECT_EQ(places("0.50"), (QStringList{"", "", "", "", "", QStringLiteral("￥"), "0", "5", "0"}));
+    EXPECT_EQ(places("0.50"),
+              (QStringList{"", "", "", "", "", QStringLiteral("￥"), "0", "5", "0"}));
     // More than seven integer digits lose the highest ones in the boxes.
     EXPECT_EQ(places("12345678.00").first(), "2");
 }

@@ -17,7 +17,6 @@
 #include <QTimeEdit>
 #include <memory>
 
-#include "ui/Session.h"
 #include "data/ADOHelper.h"
 #include "data/IniHelper.h"
 #include "delivery/DeliveryListModel.h"
@@ -29,6 +28,7 @@
 #include "report/ReportPresenter.h"
 #include "support/RecordingUi.h"
 #include "support/TestSupport.h"
+#include "ui/Session.h"
 
 using delivery::TfrmPrint;
 

@@ -2,12 +2,12 @@
 #include <QFile>
 
 #include "FormTestSupport.h"
-#include "ui/ListGrid.h"
-#include "ui/WidgetBinders.h"
 #include "masterdata/CustomerStore.h"
 #include "masterdata/MasterDataBinders.h"
 #include "masterdata/NameTableStore.h"
 #include "masterdata/UserStore.h"
+#include "ui/ListGrid.h"
+#include "ui/WidgetBinders.h"
 
 using namespace masterdata;
 

@@ -1,10 +1,10 @@
 #include <QCheckBox>
 
 #include "FormTestSupport.h"
-#include "ui/Session.h"
 #include "data/PasswordHash.h"
 #include "masterdata/TfrmUser.h"
 #include "masterdata/UserStore.h"
+#include "ui/Session.h"
 
 using namespace mdtest;
 using namespace masterdata;

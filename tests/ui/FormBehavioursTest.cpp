@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "support/RecordingUi.h"
 #include "ui/MessageBoxes.h"
 #include "ui/MessageLine.h"
-#include "support/RecordingUi.h"
 
 namespace {
 
