@@ -5,7 +5,7 @@
 
 #include "data/Expected.h"
 #include "report/Dataset.h"
-#include "report/ReportDocument.h"
+#include "report/PreparedReport.h"
 
 // Printing a stored delivery note through a report template of the template folder. The
 // template receives three datasets: frxDsSetting (the print settings row), frxDsMain (the

@@ -3,7 +3,7 @@
 #include <QDialog>
 
 #include "data/Expected.h"
-#include "report/ReportDocument.h"
+#include "report/PreparedReport.h"
 
 class QComboBox;
 class QLabel;

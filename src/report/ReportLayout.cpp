@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "report/Expression.h"
+#include "report/ReportRenderer.h"
 #include "report/TextBlock.h"
 
 namespace report {
@@ -259,26 +260,10 @@ QList<PageItem> ReportLayout::buildItems(const Band& band, double x0, double y0,
     for (const ReportObject& o : band.objects) {
         if (!o.visible) continue;
         double grew = 0;
-        PageItem it;
-        it.name = o.name;
-        it.rect = QRectF(x0 + o.left, y0 + o.top, o.width, o.height);
-        it.frame = o.frame;
-        it.fill = o.fill;
+        PageItem it = ItemForObject(o, QPointF(x0, y0));
         switch (o.kind) {
-            case ObjectKind::Memo: {
-                it.kind = PageItem::Text;
-                QString text = o.text;
-                if (text.isEmpty() && !o.dataField.isEmpty()) {
-                    text = QStringLiteral("[%1.\"%2\"]").arg(o.dataSetName, o.dataField);
-                }
-                it.text = ExpandText(text, resolver, o.formatKind, o.formatStr);
-                it.font = o.font;
-                it.hAlign = o.hAlign;
-                it.vAlign = o.vAlign;
-                it.wordWrap = o.wordWrap;
-                it.rotation = ((o.rotation % 360) + 360) % 360;
-                it.gapX = o.gapX;
-                it.gapY = o.gapY;
+            case ObjectKind::Memo:
+                it.text = ExpandText(it.text, resolver, o.formatKind, o.formatStr);
                 if (band.stretched && o.stretch != StretchMode::None && it.rotation == 0) {
                     const double needed =
                         TextHeight(it.text, MakeFont(o.font), o.width - 2 * o.gapX, o.wordWrap) +
@@ -289,10 +274,7 @@ QList<PageItem> ReportLayout::buildItems(const Band& band, double x0, double y0,
                     }
                 }
                 break;
-            }
             case ObjectKind::Picture:
-                it.kind = PageItem::Picture;
-                it.image = o.picture;
                 // Object names, like dataset names, are matched without regard to case.
                 for (auto p = options_.pictures.cbegin(); p != options_.pictures.cend(); ++p) {
                     if (p.key().compare(o.name, Qt::CaseInsensitive) == 0) {
@@ -300,19 +282,8 @@ QList<PageItem> ReportLayout::buildItems(const Band& band, double x0, double y0,
                         break;
                     }
                 }
-                it.keepAspectRatio = o.keepAspectRatio;
-                it.center = o.center;
                 break;
-            case ObjectKind::Line:
-                it.kind = PageItem::Line;
-                it.line =
-                    o.diagonal || (o.width != 0 && o.height != 0)
-                        ? QLineF(it.rect.topLeft(), it.rect.bottomRight())
-                        : QLineF(it.rect.topLeft(), it.rect.topLeft() + QPointF(o.width, o.height));
-                break;
-            case ObjectKind::Shape:
-                it.kind = PageItem::Shape;
-                it.shape = o.shape;
+            default:
                 break;
         }
         items.append(it);

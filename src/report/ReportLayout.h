@@ -5,7 +5,7 @@
 #include <QImage>
 
 #include "report/Dataset.h"
-#include "report/ReportDocument.h"
+#include "report/PreparedReport.h"
 #include "report/ReportModel.h"
 
 // Places a template's bands on pages. Per report page: the report title on the first page,

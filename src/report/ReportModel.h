@@ -13,6 +13,10 @@ namespace report {
 
 inline constexpr double kPxPerMm = 96.0 / 25.4;
 
+// Identifies a band or an object for as long as a template is being edited; never written to
+// the file. 0 means none.
+using ItemId = quint32;
+
 struct XmlAttr {
     QString name;
     QString value;
@@ -49,8 +53,8 @@ struct FrameSpec {
 };
 
 struct ReportObject {
+    ItemId id = 0;
     ObjectKind kind = ObjectKind::Memo;
-    QString tag;
     QString name;
     double left = 0, top = 0, width = 0, height = 0;
     bool visible = true;
@@ -97,8 +101,8 @@ enum class BandKind {
 };
 
 struct Band {
+    ItemId id = 0;
     BandKind kind = BandKind::MasterData;
-    QString tag;
     QString name;
     double top = 0, height = 0;
     bool stretched = false;
@@ -140,6 +144,17 @@ struct Template {
     ReportObject* findObject(const QString& name);
     const Band* findBand(const QString& name) const;
 };
+
+// The file's element names, derived from the kind, so that a band or object made in code is
+// written with the tag it is read back by.
+QString ObjectTag(ObjectKind kind);
+QString BandTag(BandKind kind);
+bool ObjectKindOfTag(const QString& tag, ObjectKind* kind);
+bool BandKindOfTag(const QString& tag, BandKind* kind);
+
+// Gives every band and object without an id, or with one already taken, a fresh id above
+// the highest in use.
+void AssignIds(Template& tpl);
 
 // Attribute helpers shared by the reader and the writer.
 QString AttrValue(const QList<XmlAttr>& attrs, const QString& name, const QString& fallback = {});

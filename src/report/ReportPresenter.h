@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "data/Expected.h"
-#include "report/ReportDocument.h"
+#include "report/PreparedReport.h"
 
 // How a prepared report reaches the user: the preview window, the printer or a PDF file
 // chosen in a dialog. The application installs the window-based presenter; tests install

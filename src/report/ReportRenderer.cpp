@@ -85,6 +85,29 @@ void drawShape(QPainter& p, const PageItem& it) {
     p.setBrush(Qt::NoBrush);
 }
 
+void setHints(QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+}
+
+void drawItem(QPainter& p, const PageItem& it) {
+    switch (it.kind) {
+        case PageItem::Text:
+            drawText(p, it);
+            break;
+        case PageItem::Picture:
+            drawPicture(p, it);
+            break;
+        case PageItem::Line:
+            drawLine(p, it);
+            break;
+        case PageItem::Shape:
+            drawShape(p, it);
+            break;
+    }
+}
+
 QPageLayout layoutFor(const PreparedPage& page) {
     // The paper is given as drawn; orientation only tells the printer how to feed it.
     return QPageLayout(
@@ -94,28 +117,60 @@ QPageLayout layoutFor(const PreparedPage& page) {
 
 }  // namespace
 
+void DrawPageItem(QPainter& painter, const PageItem& item) {
+    painter.save();
+    setHints(painter);
+    drawItem(painter, item);
+    painter.restore();
+}
+
 void RenderPage(QPainter& painter, const PreparedPage& page) {
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    for (const PageItem& it : page.items) {
-        switch (it.kind) {
-            case PageItem::Text:
-                drawText(painter, it);
-                break;
-            case PageItem::Picture:
-                drawPicture(painter, it);
-                break;
-            case PageItem::Line:
-                drawLine(painter, it);
-                break;
-            case PageItem::Shape:
-                drawShape(painter, it);
-                break;
-        }
-    }
+    setHints(painter);
+    for (const PageItem& it : page.items) drawItem(painter, it);
     painter.restore();
+}
+
+PageItem ItemForObject(const ReportObject& o, const QPointF& origin) {
+    PageItem it;
+    it.name = o.name;
+    it.rect = QRectF(origin.x() + o.left, origin.y() + o.top, o.width, o.height);
+    it.frame = o.frame;
+    it.fill = o.fill;
+    switch (o.kind) {
+        case ObjectKind::Memo:
+            it.kind = PageItem::Text;
+            it.text = o.text;
+            if (it.text.isEmpty() && !o.dataField.isEmpty()) {
+                it.text = QStringLiteral("[%1.\"%2\"]").arg(o.dataSetName, o.dataField);
+            }
+            it.font = o.font;
+            it.hAlign = o.hAlign;
+            it.vAlign = o.vAlign;
+            it.wordWrap = o.wordWrap;
+            it.rotation = ((o.rotation % 360) + 360) % 360;
+            it.gapX = o.gapX;
+            it.gapY = o.gapY;
+            break;
+        case ObjectKind::Picture:
+            it.kind = PageItem::Picture;
+            it.image = o.picture;
+            it.keepAspectRatio = o.keepAspectRatio;
+            it.center = o.center;
+            break;
+        case ObjectKind::Line:
+            it.kind = PageItem::Line;
+            it.line =
+                o.diagonal || (o.width != 0 && o.height != 0)
+                    ? QLineF(it.rect.topLeft(), it.rect.bottomRight())
+                    : QLineF(it.rect.topLeft(), it.rect.topLeft() + QPointF(o.width, o.height));
+            break;
+        case ObjectKind::Shape:
+            it.kind = PageItem::Shape;
+            it.shape = o.shape;
+            break;
+    }
+    return it;
 }
 
 bool RenderToPagedDevice(QPagedPaintDevice& device, const PreparedReport& report) {

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "data/Expected.h"
-#include "report/ReportDocument.h"
+#include "report/PreparedReport.h"
 
 class QPainter;
 class QPagedPaintDevice;
@@ -15,6 +15,14 @@ class QPagedPaintDevice;
 namespace report {
 
 void RenderPage(QPainter& painter, const PreparedPage& page);
+
+// Draws one item as RenderPage does; the designer draws its objects through this, so what
+// it shows is what prints.
+void DrawPageItem(QPainter& painter, const PageItem& item);
+
+// A template object as a page item with its top-left band corner at `origin`: the text as
+// written in the template (expressions not filled in), the template's own picture.
+PageItem ItemForObject(const ReportObject& object, const QPointF& origin = {});
 
 // Draws every page on a paged device (PDF writer, printer) at its true size: each page's
 // paper size is set before it is drawn and nothing is scaled to fit.
