@@ -1,0 +1,127 @@
+#include "masterdata/Import.h"
+
+#include <QSqlQuery>
+
+#include "data/ADOHelper.h"
+#include "data/Database.h"
+#include "data/FailureReporter.h"
+#include "masterdata/CustomerStore.h"
+#include "masterdata/ProductStore.h"
+
+namespace masterdata {
+namespace {
+
+constexpr int kColumns = 5;
+
+// Keeps the database's failure messages of an import instead of showing one per row.
+class FailureCollector {
+public:
+    explicit FailureCollector(QString* first)
+        : previous_(data::SetFailureSink([first](const QString& message) {
+              if (first->isEmpty()) *first = message;
+          })) {}
+    ~FailureCollector() { data::SetFailureSink(previous_); }
+
+private:
+    data::FailureSink previous_;
+};
+
+// PostgreSQL abandons a whole transaction after one failed statement; a savepoint around
+// each insert confines a failure to its row. SQLite undoes only the failed statement itself.
+class RowSavepoint {
+public:
+    explicit RowSavepoint(bool use) : use_(use) {
+        if (use_) run("SAVEPOINT import_row");
+    }
+    void release(bool ok) {
+        if (use_) run(ok ? "RELEASE SAVEPOINT import_row" : "ROLLBACK TO SAVEPOINT import_row");
+    }
+
+private:
+    static void run(const char* sql) {
+        QSqlQuery q;
+        data::GetQuery(q, QString::fromLatin1(sql));
+    }
+    bool use_;
+};
+
+bool importRow(ImportKind kind, const QString (&cell)[kColumns], bool savepoints,
+               ImportCounts& counts) {
+    const QString& name = cell[1];
+    if (kind == ImportKind::Customers ? CustomerExists(name) : ProductExists(name)) {
+        ++counts.duplicate;
+        return true;
+    }
+    // A price that is no number fails here, before any SQL.
+    if (kind == ImportKind::Products && !ParsePrice(cell[3])) {
+        ++counts.failed;
+        return true;
+    }
+    RowSavepoint savepoint(savepoints);
+    const bool ok = kind == ImportKind::Customers
+                        ? InsertCustomer(cell[0], cell[1], cell[2], cell[3], cell[4])
+                        : InsertProduct(cell[0], cell[1], cell[2], cell[3], cell[4]);
+    savepoint.release(ok);
+    ++(ok ? counts.saved : counts.failed);
+    return ok;
+}
+
+}  // namespace
+
+QStringList ImportColumnTitles(ImportKind kind) {
+    if (kind == ImportKind::Customers)
+        return {QStringLiteral("助记码"), QStringLiteral("客户名称"), QStringLiteral("联系人"),
+                QStringLiteral("客户电话"), QStringLiteral("送货地址")};
+    return {QStringLiteral("助记码"), QStringLiteral("产品名称"), QStringLiteral("单位"),
+            QStringLiteral("单价"), QStringLiteral("备注")};
+}
+
+data::Expected<office::Sheet> ReadImportSheet(const QString& path,
+                                              const std::atomic<bool>* cancel) {
+    office::SheetOptions options;
+    options.keepColumns = kColumns;
+    options.cancel = cancel;
+    return office::ReadFirstSheet(path, options);
+}
+
+ImportResult ImportSheet(ImportKind kind, const office::Sheet& sheet,
+                         const ImportProgress& progress) {
+    ImportResult result;
+    result.rows = std::max(0, sheet.rowCount() - 1);
+    FailureCollector collector(&result.firstDatabaseFailure);
+    const bool savepoints = data::IsPostgres();
+    ImportCounts& counts = result.counts;
+    const int lastRow = sheet.rowCount();
+    int row = 2;  // row 1 holds the titles
+    while (row <= lastRow && !result.cancelled) {
+        data::Transaction batch;
+        const int savedBefore = counts.saved;
+        const int batchEnd = std::min(lastRow, row + kImportBatchRows - 1);
+        for (; row <= batchEnd; ++row) {
+            QString cell[kColumns];
+            for (int c = 0; c < kColumns; ++c) cell[c] = sheet.cell(row, c + 1);
+            importRow(kind, cell, savepoints && batch.isActive(), counts);
+            if (progress && !progress(counts, result.rows)) {
+                result.cancelled = true;
+                ++row;
+                break;
+            }
+        }
+        if (batch.isActive() && !batch.commit()) {
+            // The batch's rows are gone with the failed commit: count them as failed.
+            const int lost = counts.saved - savedBefore;
+            counts.saved -= lost;
+            counts.failed += lost;
+        }
+    }
+    return result;
+}
+
+data::Expected<ImportResult> ImportWorkbook(ImportKind kind, const QString& path,
+                                            const ImportProgress& progress) {
+    const data::Expected<office::Sheet> sheet = ReadImportSheet(path);
+    if (!sheet) return data::Expected<ImportResult>::failure(sheet.error());
+    return ImportSheet(kind, *sheet, progress);
+}
+
+}  // namespace masterdata
