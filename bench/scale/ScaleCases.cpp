@@ -1,0 +1,366 @@
+#include "ScaleCases.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "SqliteRef.h"
+#include "data/Database.h"
+#include "delivery/DeliveryListModel.h"
+#include "delivery/DeliveryStore.h"
+#include "delivery/PrintDelivery.h"
+#include "delivery/TfrmPrint.h"
+#include "masterdata/ProductStore.h"
+#include "masterdata/TfrmCustomer.h"
+#include "masterdata/TfrmProduct.h"
+#include "report/ReportRenderer.h"
+#include "report/TextBlock.h"
+
+using namespace benchref;
+
+namespace benchcases {
+namespace {
+
+const QString kTemplate = QStringLiteral("二等分（自适应行数）");
+
+int countRows(const QString& dir, const char* table) {
+    Db db(dbPath(dir));
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db.handle(), (QByteArray("select count(*) from ") + table).constData(), -1,
+                       &st, nullptr);
+    sqlite3_step(st);
+    const int n = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return n;
+}
+
+QString thousands(int n) { return QLocale(QLocale::English).toString(n); }
+
+// The same page drawn with nothing but QPainter calls: the floor a PDF writer sets.
+void drawPlain(QPainter& p, const report::PreparedPage& page) {
+    for (const report::PageItem& it : page.items) {
+        switch (it.kind) {
+            case report::PageItem::Text:
+                if (!it.text.isEmpty()) {
+                    p.setFont(report::MakeFont(it.font));
+                    p.drawText(it.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                               it.text);
+                }
+                if (it.frame.typ) p.drawRect(it.rect);
+                break;
+            case report::PageItem::Line:
+                p.drawLine(it.line);
+                break;
+            default:
+                p.drawRect(it.rect);
+                break;
+        }
+    }
+}
+
+void writePlainPdf(const report::PreparedPage& page, int pages, const QString& path) {
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setPageSize(QPageSize(page.paperMm, QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&writer);
+    p.scale(600 / 96.0, 600 / 96.0);
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0) writer.newPage();
+        drawPlain(p, page);
+    }
+}
+
+// Reads a note's header and lines by number through the indexed expression.
+void readNoteC(Db& db, const QString& no) {
+    db.query("select * from tb_DeliveryMain where lower(DeliveryNO) = lower(?)", {no});
+    db.query("select * from tb_DeliveryDetail where DeliveryNO = ? order by ID", {no});
+}
+
+double firstScreenC(const QString& dir, const char* countSql, const char* pageSql) {
+    Db db(dbPath(dir));
+    return MedianMs(5, [&] {
+        db.query(countSql, {});
+        db.query(pageSql, {});
+    });
+}
+
+}  // namespace
+
+void Picker(const QString& dir) {
+    const int products = countRows(dir, "tb_Product");
+    // Each keystroke's text matches few products or none: the whole catalogue is searched.
+    const QStringList typed = {QStringLiteral("铜管接头"), QStringLiteral("TGX9"),
+                               QStringLiteral("镀锌")};
+    const char* sql =
+        " select ID, Code, Name, Unit, Price, Remark from tb_Product  where Code like ? escape '\\'"
+        " or Name like ? escape '\\'  order by ID desc limit 50";
+    qint64 s = nowNs();
+    masterdata::SearchProducts(QStringLiteral("铜"), 50);
+    const double first = msSince(s);
+    std::vector<double> app, ref;
+    QStringList shellSql;
+    Db db(dbPath(dir));
+    for (const QString& text : typed) {
+        for (int len = 1; len <= text.size(); ++len) {
+            const QString t = text.left(len);
+            for (int rep = 0; rep < 3; ++rep) {
+                s = nowNs();
+                masterdata::SearchProducts(t, 50);
+                app.push_back(msSince(s));
+                s = nowNs();
+                db.query(sql, {"%" + t + "%", "%" + t + "%"});
+                ref.push_back(msSince(s));
+            }
+            shellSql << QString(sql).replace("like ?", "like '%" + t + "%'");
+        }
+    }
+    std::vector<double> shell;
+    for (const QString& q : shellSql) shell.push_back(ShellMedianMs(dbPath(dir), q, 3));
+    std::printf(
+        "| Picker, one keystroke, rare or no match, %s products | %.2f ms (first search %.1f ms) | "
+        "C API %.2f ms, sqlite3 shell %.2f ms | %.2f× C API |\n",
+        qPrintable(thousands(products)), median(app), first, median(ref), median(shell),
+        median(app) / median(ref));
+}
+
+namespace {
+delivery::PreparedNote fortyLines(const QString& no) {
+    delivery::NoteInput in;
+    in.deliveryNO = no;
+    in.deliveryDate = QDateTime(QDate(2026, 9, 13), QTime(14, 5, 0));
+    in.customerName = QStringLiteral("华东商贸");
+    in.totalMoney = "1500.00";
+    in.totalMoneyBig = QStringLiteral("壹仟伍佰元整");
+    for (int r = 0; r < delivery::kLineCount; ++r)
+        in.lines << delivery::LineInput{
+            QStringLiteral("产品%1").arg(r), QStringLiteral("个"), "3", "12.5", "37.50",
+            QStringLiteral("备注")};
+    return *delivery::CheckInput(in);
+}
+}  // namespace
+
+void Store(const QString& dir) {
+    const int runs = qEnvironmentVariableIntValue("BENCH_STORE_RUNS") > 0
+                         ? qEnvironmentVariableIntValue("BENCH_STORE_RUNS")
+                         : 30;
+    const QString tag = QString::number(getpid());
+    std::vector<double> app;
+    for (int i = 0; i < runs; ++i) {
+        delivery::PreparedNote note = fortyLines(QStringLiteral("S%1-%2").arg(tag).arg(i));
+        const qint64 s = nowNs();
+        const delivery::StoreResult r = delivery::AddDelivery(note);
+        app.push_back(msSince(s));
+        if (!r.stored) std::fprintf(stderr, "store failed: %s\n", qPrintable(r.message));
+    }
+    if (runs < 5) return;  // the run under strace counts syscalls only
+    data::CloseConnections();
+    Db db(dbPath(dir));
+    sqlite3_stmt *m = nullptr, *d = nullptr;
+    sqlite3_prepare_v2(db.handle(),
+                       "insert into tb_DeliveryMain (DeliveryNO, DeliveryDate, CustomerName,"
+                       " CustomerRealName, CustomerPhone, CustomerAddress, TotalMoney,"
+                       " TotalMoneyBig, Remark, CreateRealName) values (?,?,?,?,?,?,?,?,?,?)",
+                       -1, &m, nullptr);
+    sqlite3_prepare_v2(
+        db.handle(),
+        "insert into tb_DeliveryDetail (\"index\", DeliveryNO, Product, ProUnit,"
+        " Price, Num, SubTotal, Remark, Money9, Money8, Money7, Money6, Money5,"
+        " Money4, Money3, Money2, Money1) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+        -1, &d, nullptr);
+    std::vector<double> ref;
+    for (int i = 0; i < runs; ++i) {
+        const QByteArray no = QStringLiteral("R%1-%2").arg(tag).arg(i).toUtf8();
+        const QByteArray text = QStringLiteral("产品").toUtf8();
+        const qint64 s = nowNs();
+        sqlite3_exec(db.handle(), "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_bind_text(m, 1, no.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(m, 2, "2026-09-13 14:05:00", -1, SQLITE_STATIC);
+        for (int c = 3; c <= 10; ++c) sqlite3_bind_text(m, c, text.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_double(m, 7, 1500);
+        sqlite3_step(m);
+        sqlite3_reset(m);
+        for (int l = 1; l <= delivery::kLineCount; ++l) {
+            sqlite3_bind_int(d, 1, l);
+            sqlite3_bind_text(d, 2, no.constData(), -1, SQLITE_STATIC);
+            for (int c = 3; c <= 17; ++c)
+                sqlite3_bind_text(d, c, text.constData(), -1, SQLITE_STATIC);
+            for (int c : {5, 6, 7}) sqlite3_bind_double(d, c, 12.5);
+            sqlite3_step(d);
+            sqlite3_reset(d);
+        }
+        sqlite3_exec(db.handle(), "COMMIT", nullptr, nullptr, nullptr);
+        ref.push_back(msSince(s));
+    }
+    sqlite3_finalize(m);
+    sqlite3_finalize(d);
+    std::printf(
+        "| Store a 40-line note (AddDelivery) | %.2f ms | C API same transaction %.2f ms | %.2f× C "
+        "API; SYNCS |\n",
+        median(app), median(ref), median(app) / median(ref));
+}
+
+void AddNote(const QString& dir) {
+    const int notes = countRows(dir, "tb_DeliveryMain");
+    delivery::TfrmPrint form;
+    form.resize(1366, 768);
+    form.show();
+    QApplication::processEvents();
+    QTableWidget* grid = form.sgAdd;
+    QPushButton* add = form.btnAdd;
+    QTableView* list = form.sgList;
+    if (!grid || !add || !list) {
+        std::fprintf(stderr, "addnote: editor controls not found\n");
+        return;
+    }
+    std::vector<double> app;
+    for (int i = 0; i < 7; ++i) {
+        grid->item(0, 1)->setText(QStringLiteral("产品"));
+        grid->item(0, 3)->setText("2");
+        grid->item(0, 4)->setText("10");
+        QApplication::processEvents();
+        const qint64 s = nowNs();
+        add->click();
+        QApplication::processEvents();
+        list->viewport()->repaint();
+        app.push_back(msSince(s));
+    }
+    data::CloseConnections();
+    Db db(dbPath(dir));
+    int k = 0;
+    const double ref = MedianMs(7, [&] {
+        const QString no = QStringLiteral("R%1-%2").arg(getpid()).arg(k++);
+        db.exec("BEGIN");
+        db.query(
+            "insert into tb_DeliveryMain (DeliveryNO, DeliveryDate, CustomerName, TotalMoney)"
+            " values (?, '2026-09-13 14:05:00', '华东商贸', 20)",
+            {no});
+        db.query(
+            "insert into tb_DeliveryDetail (\"index\", DeliveryNO, Product, Num, Price,"
+            " SubTotal) values (1, ?, '产品', 2, 10, 20)",
+            {no});
+        db.exec("COMMIT");
+    });
+    std::printf(
+        "| 添加送货单 as the user presses it, %s notes | %.1f ms | C API insert %.2f ms | |\n",
+        qPrintable(thousands(notes)), median(app), ref);
+}
+
+void NoteList(const QString& dir) {
+    const int notes = countRows(dir, "tb_DeliveryMain");
+    const double ref = firstScreenC(
+        dir, "select count(*) from tb_DeliveryMain",
+        "select ID, DeliveryNO, DeliveryDate, TotalMoney, CustomerName, CustomerRealName,"
+        " CustomerPhone, CustomerAddress, Remark, CreateRealName from tb_DeliveryMain"
+        " order by ID desc limit 50");
+    const double before = peakMb();
+    const qint64 s = nowNs();
+    delivery::TfrmPrint form;
+    form.resize(1366, 768);
+    form.show();
+    QApplication::processEvents();
+    auto* list = form.findChild<QTableView*>("sgList");
+    list->viewport()->repaint();
+    const double shown = msSince(s);
+    const int listed = list->model()->rowCount();
+    std::printf(
+        "| Note list \"全部单据\", first screen, %s notes | %.1f ms (whole window), peak %.0f MB "
+        "(%.0f MB before) | C API count + first 50 rows %.2f ms | %d listed |\n",
+        qPrintable(thousands(notes)), shown, peakMb(), before, ref, listed);
+}
+
+void PrintOne(const QString& dir) {
+    const int notes = countRows(dir, "tb_DeliveryMain");
+    const QString no = QStringLiteral("B0000500");
+    QTemporaryDir out;
+    std::vector<double> app;
+    report::PreparedReport last;
+    for (int i = 0; i < 9; ++i) {
+        const qint64 s = nowNs();
+        const auto prepared = delivery::PrepareDelivery(no, kTemplate);
+        if (!prepared || !report::WritePdf(prepared.value(), out.filePath("one.pdf"))) {
+            std::fprintf(stderr, "print failed\n");
+            return;
+        }
+        app.push_back(msSince(s));
+        last = prepared.value();
+    }
+    data::CloseConnections();
+    Db db(dbPath(dir));
+    const double ref = MedianMs(9, [&] {
+        readNoteC(db, no);
+        writePlainPdf(last.pages.first(), 1, out.filePath("plain.pdf"));
+    });
+    std::printf(
+        "| Print or PDF of one note, %s notes stored | %.1f ms | C API indexed read + plain "
+        "QPdfWriter %.1f ms | %.2f× |\n",
+        qPrintable(thousands(notes)), median(app), ref, median(app) / ref);
+}
+
+void PrintBatch(const QString& dir, int count) {
+    QStringList numbers;
+    for (int i = 0; i < count; ++i) numbers << QStringLiteral("B%1").arg(i, 7, 10, QChar('0'));
+    QTemporaryDir out;
+    int pages = 0;
+    report::PreparedPage sample;
+    const qint64 s = nowNs();
+    // One file per note: the only way there is.
+    for (const QString& no : numbers) {
+        const auto prepared = delivery::PrepareDelivery(no, kTemplate);
+        if (!prepared || !report::WritePdf(prepared.value(), out.filePath("note.pdf"))) return;
+        pages += prepared.value().pages.size();
+        sample = prepared.value().pages.first();
+    }
+    const double app = msSince(s);
+    const double appPeak = peakMb();
+    data::CloseConnections();
+    Db db(dbPath(dir));
+    const qint64 r = nowNs();
+    for (const QString& no : numbers) readNoteC(db, no);
+    writePlainPdf(sample, pages, out.filePath("plain.pdf"));
+    const double ref = msSince(r);
+    std::printf(
+        "| %d notes into one PDF | %.2f ms per page (%d pages, one file per note), peak %.0f MB | "
+        "C API reads + plain QPdfWriter %.2f ms per page | |\n",
+        count, app / pages, pages, appPeak, ref / pages);
+}
+
+void MasterList(const QString& dir, const QString& which) {
+    const bool customer = which == "customer";
+    const int rows = countRows(dir, customer ? "tb_Customer" : "tb_Product");
+    const double ref =
+        customer ? firstScreenC(dir, "select count(*) from tb_Customer",
+                                "select ID, Code, CustomerName, CustomerRealName, CustomerPhone,"
+                                " CustomerAddress from tb_Customer order by ID desc limit 50")
+                 : firstScreenC(dir, "select count(*) from tb_Product",
+                                "select ID, Code, Name, Unit, Price, Remark from tb_Product"
+                                " order by ID desc limit 50");
+    const double before = peakMb();
+    const qint64 s = nowNs();
+    std::unique_ptr<QWidget> form;
+    if (customer)
+        form = std::make_unique<masterdata::TfrmCustomer>();
+    else
+        form = std::make_unique<masterdata::TfrmProduct>();
+    form->resize(1366, 768);
+    form->show();
+    QApplication::processEvents();
+    auto* list = form->findChild<QTableView*>("sgList");
+    list->viewport()->repaint();
+    const double shown = msSince(s);
+    std::printf(
+        "| %s list window, %s rows | %.0f ms, peak %.0f MB (%.0f MB before) | C API count + "
+        "first 50 rows %.2f ms | %d listed |\n",
+        customer ? "Customer" : "Product", qPrintable(thousands(rows)), shown, peakMb(), before,
+        ref, list->model()->rowCount());
+}
+
+}  // namespace benchcases
