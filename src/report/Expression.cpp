@@ -54,6 +54,9 @@ QString oneSpec(double value, QChar type, int precision) {
         case 'f':
             return fixed(value, precision < 0 ? 2 : precision);
         case 'd':
+            // Beyond 2^53 a double holds no fraction anyway; llround would overflow.
+            if (!std::isfinite(value) || std::fabs(value) >= 9.0e15)
+                return QString::number(std::round(value), 'f', 0);
             return QString::number(qint64(std::llround(value)));
         case 'e':
             return QString::number(value, 'e', precision < 0 ? 6 : precision);
@@ -64,7 +67,54 @@ QString oneSpec(double value, QChar type, int precision) {
     }
 }
 
+// One %[-][width][.precision]type from `i` (at the %). Numbers are read without overflow:
+// digits beyond the limit only keep the value above it.
+struct Spec {
+    int width = 0;
+    int precision = -1;
+    int end = 0;  // index of the type letter; the format's length when there is none
+};
+
+Spec readSpec(const QString& format, int i) {
+    Spec s;
+    const int n = format.size();
+    int j = i + 1;
+    if (j < n && format[j] == '-') ++j;
+    const auto number = [&](int& into) {
+        into = 0;
+        while (j < n && format[j].isDigit()) {
+            into = qMin(into * 10 + format[j++].digitValue(), 1000000);
+        }
+    };
+    number(s.width);
+    if (j < n && format[j] == '.') {
+        ++j;
+        number(s.precision);
+    }
+    s.end = j;
+    return s;
+}
+
 }  // namespace
+
+QString FormatProblem(const QString& format) {
+    for (int i = format.indexOf('%'); i >= 0 && i < format.size(); i = format.indexOf('%', i + 1)) {
+        if (i + 1 < format.size() && format[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        const Spec s = readSpec(format, i);
+        if (s.width > kMaxFormatWidth || s.precision > kMaxFormatPrecision) {
+            return QStringLiteral(
+                       "显示格式“%1”的宽度或小数位数超出范围（宽度至多 %2，小数位数至多 %3）")
+                .arg(format.left(40))
+                .arg(kMaxFormatWidth)
+                .arg(kMaxFormatPrecision);
+        }
+        i = s.end;
+    }
+    return {};
+}
 
 QString FormatNumber(double value, const QString& format) {
     QString out;
@@ -82,17 +132,10 @@ QString FormatNumber(double value, const QString& format) {
             i += 2;
             continue;
         }
-        int j = i + 1;
-        if (j < n && format[j] == '-') ++j;
-        int width = 0;
-        while (j < n && format[j].isDigit()) width = width * 10 + format[j++].digitValue();
-        int precision = -1;
-        if (j < n && format[j] == '.') {
-            ++j;
-            precision = 0;
-            while (j < n && format[j].isDigit())
-                precision = precision * 10 + format[j++].digitValue();
-        }
+        const Spec spec = readSpec(format, i);
+        const int j = spec.end;
+        const int width = qMin(spec.width, kMaxFormatWidth);
+        const int precision = qMin(spec.precision, kMaxFormatPrecision);
         if (j >= n) {
             out += format.mid(i);
             break;

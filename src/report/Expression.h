@@ -26,6 +26,13 @@ QString FormatValue(const QVariant& value, const QString& formatKind, const QStr
 
 // Delphi-style number format: %[width][.precision](n|f|d|e|g|m) with literal text around.
 QString FormatNumber(double value, const QString& format);
+// Widths and precisions beyond these print no more on any page; FormatNumber holds a format
+// to them and FormatProblem names a format that asks for more.
+inline constexpr int kMaxFormatWidth = 1000;
+inline constexpr int kMaxFormatPrecision = 30;
+// Why a number format asks for a width or precision beyond the limits; empty when it does not.
+QString FormatProblem(const QString& format);
+
 // Delphi-style date format: yyyy yy mm m dd d hh h nn n ss s, mm after hh meaning minutes,
 // quoted text kept literally.
 QString FormatDateTime(const QDateTime& value, const QString& format);

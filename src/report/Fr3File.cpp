@@ -185,6 +185,9 @@ data::Expected<Template> ParseTemplate(const QByteArray& bytes, const QString& s
             tpl.extraPositions.append(int(tpl.pages.size()));
         }
     }
+    if (const QString problem = BoundsProblem(tpl); !problem.isEmpty()) {
+        return R::failure(QStringLiteral("%1无法使用：%2").arg(describe(sourceName), problem));
+    }
     AssignIds(tpl);
     return tpl;
 }

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <cmath>
 
+#include "report/Expression.h"
 #include "report/Fr3Values.h"
 
 namespace report {
@@ -120,6 +121,10 @@ ObjectProperty only(ObjectProperty p, std::initializer_list<ObjectKind> kinds) {
 }
 
 constexpr double kFontLimit = 400;  // pixels either way
+// Ten metres in pixels: beyond any paper; larger positions only exhaust memory or overflow.
+constexpr double kPositionLimit = 40000;
+constexpr double kFrameLimit = 1000;
+constexpr double kGapLimit = 1000;
 constexpr double kRotationLimit = 360000;
 constexpr double kFixedRowsLimit = 1000;  // beyond any paper; more would only fill memory
 
@@ -158,14 +163,20 @@ QList<ObjectProperty> makeObjectProperties() {
     const auto memo = {ObjectKind::Memo};
     return {
         make<O>("Name", "名称", T::Text, QString(), MEMBER(O, name)),
-        make<O>("Left", "左", T::Number, 0.0, MEMBER(O, left), U::Pixel),
-        make<O>("Top", "上", T::Number, 0.0, MEMBER(O, top), U::Pixel),
-        make<O>("Width", "宽度", T::Number, 0.0, MEMBER(O, width), U::Pixel),
-        make<O>("Height", "高度", T::Number, 0.0, MEMBER(O, height), U::Pixel),
+        bounded(make<O>("Left", "左", T::Number, 0.0, MEMBER(O, left), U::Pixel), -kPositionLimit,
+                kPositionLimit),
+        bounded(make<O>("Top", "上", T::Number, 0.0, MEMBER(O, top), U::Pixel), -kPositionLimit,
+                kPositionLimit),
+        bounded(make<O>("Width", "宽度", T::Number, 0.0, MEMBER(O, width), U::Pixel),
+                -kPositionLimit, kPositionLimit),
+        bounded(make<O>("Height", "高度", T::Number, 0.0, MEMBER(O, height), U::Pixel),
+                -kPositionLimit, kPositionLimit),
         make<O>("Visible", "可见", T::Bool, true, MEMBER(O, visible)),
         named(make<O>("Frame.Typ", "边框", T::Flags, 0, NESTED(O, frame, typ)),
               {"ftLeft", "ftRight", "ftTop", "ftBottom"}, {"左", "右", "上", "下"}),
-        make<O>("Frame.Width", "边框宽度", T::Number, 1.0, NESTED(O, frame, width), U::Pixel),
+        bounded(
+            make<O>("Frame.Width", "边框宽度", T::Number, 1.0, NESTED(O, frame, width), U::Pixel),
+            0, kFrameLimit),
         make<O>("Frame.Color", "边框颜色", T::Color, QColor(Qt::black), NESTED(O, frame, color)),
         make<O>("Color", "填充颜色", T::Color, QColor(), MEMBER(O, fill)),
         only(make<O>("Text", "文本", T::Text, QString(), MEMBER(O, text)), memo),
@@ -201,8 +212,12 @@ QList<ObjectProperty> makeObjectProperties() {
                    {"smDontStretch", "smActualHeight", "smMaxHeight"},
                    {"不拉伸", "按内容", "按最高"}),
              memo),
-        only(make<O>("GapX", "水平边距", T::Number, 2.0, MEMBER(O, gapX), U::Pixel), memo),
-        only(make<O>("GapY", "垂直边距", T::Number, 1.0, MEMBER(O, gapY), U::Pixel), memo),
+        only(bounded(make<O>("GapX", "水平边距", T::Number, 2.0, MEMBER(O, gapX), U::Pixel),
+                     -kGapLimit, kGapLimit),
+             memo),
+        only(bounded(make<O>("GapY", "垂直边距", T::Number, 1.0, MEMBER(O, gapY), U::Pixel),
+                     -kGapLimit, kGapLimit),
+             memo),
         only(make<O>("DataSetName", "数据集", T::Text, QString(), MEMBER(O, dataSetName)), memo),
         only(make<O>("DataField", "数据字段", T::Text, QString(), MEMBER(O, dataField)), memo),
         only(make<O>("Picture.PropData", "图片", T::Picture, QImage(), MEMBER(O, picture)),
@@ -221,8 +236,10 @@ QList<BandProperty> makeBandProperties() {
     using B = Band;
     return {
         make<B>("Name", "名称", T::Text, QString(), MEMBER(B, name)),
-        make<B>("Top", "上", T::Number, 0.0, MEMBER(B, top), U::Pixel),
-        make<B>("Height", "高度", T::Number, 0.0, MEMBER(B, height), U::Pixel),
+        bounded(make<B>("Top", "上", T::Number, 0.0, MEMBER(B, top), U::Pixel), -kPositionLimit,
+                kPositionLimit),
+        bounded(make<B>("Height", "高度", T::Number, 0.0, MEMBER(B, height), U::Pixel), 0,
+                kPositionLimit),
         make<B>("Stretched", "可拉伸", T::Bool, false, MEMBER(B, stretched)),
         make<B>("StartNewPage", "新页开始", T::Bool, false, MEMBER(B, startNewPage)),
         make<B>("Visible", "可见", T::Bool, true, MEMBER(B, visible)),
@@ -298,7 +315,46 @@ const Property<S>* findIn(const QList<Property<S>>& table, const QString& attr) 
     return nullptr;
 }
 
+// The first bounded attribute whose number lies outside its bounds, described.
+template <typename S>
+QString outOfBounds(const QList<XmlAttr>& attrs, const QList<Property<S>>& table) {
+    for (const Property<S>& p : table) {
+        if (!(p.low < p.high) || !HasAttr(attrs, p.attr)) continue;
+        const QString text = AttrValue(attrs, p.attr);
+        const double v = ReadNumber(text, p.def.toDouble());
+        if (!p.inBounds(v)) {
+            return QStringLiteral("%1（%2）的值 %3 超出范围 %4 … %5")
+                .arg(p.label, p.attr, text.left(40))
+                .arg(p.low)
+                .arg(p.high);
+        }
+    }
+    return {};
+}
+
+QString refusal(const QString& what, const QString& name, const QString& problem) {
+    return QStringLiteral("%1“%2”的%3。").arg(what, name, problem);
+}
+
 }  // namespace
+
+QString BoundsProblem(const Template& tpl) {
+    for (const ReportPage& page : tpl.pages) {
+        if (QString p = outOfBounds(page.attrs, PageProperties()); !p.isEmpty())
+            return refusal(QStringLiteral("页面"), page.name, p);
+        for (const Band& band : page.bands) {
+            if (QString p = outOfBounds(band.attrs, BandProperties()); !p.isEmpty())
+                return refusal(QStringLiteral("区域"), band.name, p);
+            for (const ReportObject& o : band.objects) {
+                if (QString p = outOfBounds(o.attrs, ObjectProperties()); !p.isEmpty())
+                    return refusal(QStringLiteral("对象"), o.name, p);
+                if (QString p = FormatProblem(o.formatStr); !p.isEmpty())
+                    return refusal(QStringLiteral("对象"), o.name, p);
+            }
+        }
+    }
+    return {};
+}
 
 const QList<ObjectProperty>& ObjectProperties() {
     static const QList<ObjectProperty> table = makeObjectProperties();

@@ -83,6 +83,11 @@ void WriteProperties(const ReportObject& source, QList<XmlAttr>& attrs);
 void WriteProperties(const Band& source, QList<XmlAttr>& attrs);
 void WriteProperties(const ReportPage& source, QList<XmlAttr>& attrs);
 
+// Why a number of the template lies beyond what a page can show (a position, size, font,
+// row count or display format width), naming the page, band or object; empty when every
+// number is within bounds. The reader refuses such a template.
+QString BoundsProblem(const Template& tpl);
+
 // Number text as the file has it: a point or a comma as the decimal separator. Gives
 // `fallback` for anything else, including infinities and NaN.
 double ReadNumber(const QString& text, double fallback);

@@ -51,3 +51,13 @@ TEST(ExpressionTest, ExpandsBracketedExpressionsAndLeavesTheRest) {
     };
     for (const auto& c : cases) EXPECT_EQ(ExpandText(c.text, resolve, {}, {}), c.expected);
 }
+
+// A format from data or an expression is held to what a page can show, never an overflow.
+TEST(ExpressionTest, HugeWidthsAndPrecisionsAreHeld) {
+    EXPECT_EQ(FormatNumber(5, "%300000000d").size(), kMaxFormatWidth);
+    EXPECT_EQ(FormatNumber(5, "%99999999999999999999n").size(), kMaxFormatWidth);
+    EXPECT_LE(FormatNumber(1.5, "%.999999999e").size(), kMaxFormatPrecision + 8);
+    EXPECT_EQ(FormatNumber(1e300, "%d").size(), 301);
+    EXPECT_FALSE(FormatProblem("%.999999999e").isEmpty());
+    EXPECT_TRUE(FormatProblem("%2.2n 100%% %1000d").isEmpty());
+}

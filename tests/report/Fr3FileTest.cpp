@@ -193,7 +193,7 @@ TEST(Fr3FileTest, MalformedFilesGiveAClearMessage) {
 
 TEST(Fr3FileTest, NonsenseValuesFallBackToDefaults) {
     const auto tpl = ParseTemplate(
-        R"(<TfrxReport><TfrxReportPage PaperWidth="wide" LeftMargin="nan"><TfrxMasterData Height="-" FixedRows="-3"><TfrxMemoView Font.Height="x" Frame.Typ="zz" Rotation="x"/></TfrxMasterData></TfrxReportPage></TfrxReport>)");
+        R"(<TfrxReport><TfrxReportPage PaperWidth="wide" LeftMargin="nan"><TfrxMasterData Height="-" FixedRows="few"><TfrxMemoView Font.Height="x" Frame.Typ="zz" Rotation="x"/></TfrxMasterData></TfrxReportPage></TfrxReport>)");
     ASSERT_TRUE(tpl.ok());
     const ReportPage& p = tpl.value().pages[0];
     EXPECT_DOUBLE_EQ(p.paperWidth, 210);
@@ -202,7 +202,7 @@ TEST(Fr3FileTest, NonsenseValuesFallBackToDefaults) {
     EXPECT_EQ(p.bands[0].objects[0].font.height, -13);
     // Saved again, the odd values stay as the file had them.
     const QByteArray out = SerializeTemplate(tpl.value());
-    for (const char* kept : {"PaperWidth=\"wide\"", "LeftMargin=\"nan\"", "FixedRows=\"-3\"",
+    for (const char* kept : {"PaperWidth=\"wide\"", "LeftMargin=\"nan\"", "FixedRows=\"few\"",
                              "Font.Height=\"x\"", "Frame.Typ=\"zz\"", "Rotation=\"x\""}) {
         EXPECT_TRUE(out.contains(kept)) << kept << "\n" << out.toStdString();
     }
@@ -220,4 +220,38 @@ TEST(Fr3FileTest, WriteTemplateRefusesAnUnwritablePathAndKeepsTheOldFile) {
     const auto read = ReadTemplate(path);
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(SerializeTemplate(read.value()), SerializeTemplate(tpl.value()));
+}
+
+// Numbers beyond what a page can show are refused with the name of what carries them,
+// instead of being printed (gigabytes of text, an int overflow, a minute of layout).
+TEST(Fr3FileTest, NumbersBeyondAPageAreRefusedNamingTheObject) {
+    struct Case {
+        const char* band;
+        const char* object;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"", R"(Left="1e9")", "Memo9"},
+        {"", R"(Top="-99999999")", "Memo9"},
+        {"", R"(Font.Height="-99999")", "Memo9"},
+        {"", R"(Frame.Width="1e6")", "Memo9"},
+        {"", R"(DisplayFormat.FormatStr="%300000000d")", "Memo9"},
+        {"", R"(DisplayFormat.Kind="fkNumeric" DisplayFormat.FormatStr="%99999999999999n")",
+         "Memo9"},
+        {"", R"(DisplayFormat.FormatStr="%.999999999e")", "Memo9"},
+        {R"(FixedRows="99999999")", "", "Band9"},
+        {R"(Height="-5")", "", "Band9"},
+        {R"(Height="1,5e300")", "", "Band9"},
+    };
+    for (const Case& c : cases) {
+        const QByteArray xml =
+            QStringLiteral(
+                R"(<TfrxReport><TfrxReportPage Name="Page1"><TfrxMasterData Name="Band9" %1><TfrxMemoView Name="Memo9" Width="10" %2/></TfrxMasterData></TfrxReportPage></TfrxReport>)")
+                .arg(c.band, c.object)
+                .toUtf8();
+        const auto tpl = ParseTemplate(xml, "t.fr3");
+        ASSERT_FALSE(tpl.ok()) << c.band << c.object;
+        EXPECT_TRUE(tpl.error().contains(QString("“%1”").arg(c.name))) << tpl.error().toStdString();
+        EXPECT_TRUE(tpl.error().contains("t.fr3")) << tpl.error().toStdString();
+    }
 }

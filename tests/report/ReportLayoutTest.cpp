@@ -192,7 +192,7 @@ TEST(ReportLayoutTest, ChildBandsThatLeadBackIntoTheirChainPrintOnce) {
     <TfrxMasterData Name="M" Height="10" DataSetName="frxDsDetail" Child="C1"><TfrxMemoView Name="Row" Width="50" Height="10" Text="r"/></TfrxMasterData>
     <TfrxChild Name="C1" Top="20" Height="10" Child="C2"><TfrxMemoView Name="One" Width="50" Height="10" Text="1"/></TfrxChild>
     <TfrxChild Name="C2" Top="40" Height="10" Child="C1"><TfrxMemoView Name="Two" Width="50" Height="10" Text="2"/></TfrxChild>
-    <TfrxReportSummary Name="S" Top="60" Height="10" Child="S" FixedRows="99999999"><TfrxMemoView Name="Sum" Width="50" Height="10" Text="s"/></TfrxReportSummary>
+    <TfrxReportSummary Name="S" Top="60" Height="10" Child="S" FixedRows="1000"><TfrxMemoView Name="Sum" Width="50" Height="10" Text="s"/></TfrxReportSummary>
   </TfrxReportPage>
 </TfrxReport>)");
     const PreparedReport r = PrepareReport(tpl, {reporttest::DetailRows(2)});
