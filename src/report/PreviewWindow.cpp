@@ -1,5 +1,6 @@
 #include "report/PreviewWindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
@@ -7,6 +8,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -14,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "data/IniHelper.h"
 #include "report/ReportPresenter.h"
 #include "report/ReportRenderer.h"
 #include "ui/MessageBoxes.h"
@@ -95,6 +98,7 @@ PreviewWindow::PreviewWindow(PreparedReport report, const QString& title, QWidge
     cbZoom_->setObjectName("cbZoom");
     for (double z : kZooms) cbZoom_->addItem(QStringLiteral("%1%").arg(qRound(z * 100)), z);
     cbZoom_->addItem(QStringLiteral("页宽"), 0.0);
+    cbZoom_->addItem(QStringLiteral("整页"), -1.0);
     auto* btnClose = toolButton(QStringLiteral("关闭"), bar);
 
     barLayout->addWidget(btnPrint);
@@ -137,8 +141,10 @@ PreviewWindow::PreviewWindow(PreparedReport report, const QString& title, QWidge
         const double z = cbZoom_->itemData(i).toDouble();
         if (z > 0)
             setZoom(z);
-        else
+        else if (z == 0)
             fitWidth();
+        else
+            fitPage();
     });
 
     const auto key = [this](const QKeySequence& seq, auto slot) {
@@ -156,8 +162,60 @@ PreviewWindow::PreviewWindow(PreparedReport report, const QString& title, QWidge
     btnNext_->setToolTip(QStringLiteral("下一页 (PageDown)"));
     btnPrior_->setToolTip(QStringLiteral("上一页 (PageUp)"));
 
+    const QString stored =
+        data::ReadConfigString(QStringLiteral("Main"), kPreviewZoomKey, QStringLiteral("width"));
+    bool isNumber = false;
+    const double percent = stored.toDouble(&isNumber);
+    if (stored == QLatin1String("page")) {
+        mode_ = ZoomMode::WholePage;
+    } else if (isNumber && percent > 0) {
+        mode_ = ZoomMode::Fixed;
+        zoom_ = qBound(0.25, percent / 100, 4.0);
+    }
     resize(1000, 720);
     showPage(0);
+}
+
+void PreviewWindow::placeOnScreen(const QWidget* near) {
+    QScreen* screen = near ? near->screen() : nullptr;
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // Sized to the screen first, so a window manager that does not maximise still shows the
+    // title bar and the whole tool bar.
+    setGeometry(screen->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void PreviewWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    applyMode();
+}
+
+void PreviewWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    applyMode();
+}
+
+void PreviewWindow::applyMode() {
+    const ZoomMode mode = mode_;
+    if (mode == ZoomMode::PageWidth) fitWidth();
+    if (mode == ZoomMode::WholePage) fitPage();
+}
+
+void PreviewWindow::rememberZoom() const {
+    QString value;
+    switch (mode_) {
+        case ZoomMode::PageWidth:
+            value = QStringLiteral("width");
+            break;
+        case ZoomMode::WholePage:
+            value = QStringLiteral("page");
+            break;
+        case ZoomMode::Fixed:
+            value = QString::number(qRound(zoom_ * 100));
+            break;
+    }
+    data::WriteConfigString(QStringLiteral("Main"), kPreviewZoomKey, value);
 }
 
 void PreviewWindow::showPage(int index) {
@@ -172,8 +230,10 @@ void PreviewWindow::showPage(int index) {
 }
 
 void PreviewWindow::setZoom(double zoom) {
+    mode_ = ZoomMode::Fixed;
     zoom_ = qBound(0.25, zoom, 4.0);
     showPage(page_);
+    rememberZoom();
 }
 
 void PreviewWindow::zoomIn() { setZoom(zoom_ * 1.25); }
@@ -181,8 +241,26 @@ void PreviewWindow::zoomOut() { setZoom(zoom_ / 1.25); }
 
 void PreviewWindow::fitWidth() {
     if (report_.pages.isEmpty()) return;
-    const double available = scroll_->viewport()->width() - 40;
-    setZoom(available / report_.pages[page_].sizePx().width());
+    const bool changed = mode_ != ZoomMode::PageWidth;
+    // The scroll area's own width: the vertical scroll bar comes and goes with the zoom.
+    const double available =
+        scroll_->width() - scroll_->verticalScrollBar()->sizeHint().width() - 40;
+    zoom_ = qBound(0.1, available / report_.pages[page_].sizePx().width(), 4.0);
+    mode_ = ZoomMode::PageWidth;
+    showPage(page_);
+    if (changed) rememberZoom();
+}
+
+void PreviewWindow::fitPage() {
+    if (report_.pages.isEmpty()) return;
+    const bool changed = mode_ != ZoomMode::WholePage;
+    const QSizeF page = report_.pages[page_].sizePx();
+    const double w = (scroll_->width() - 40) / page.width();
+    const double h = (scroll_->height() - 40) / page.height();
+    zoom_ = qBound(0.1, qMin(w, h), 4.0);
+    mode_ = ZoomMode::WholePage;
+    showPage(page_);
+    if (changed) rememberZoom();
 }
 
 void PreviewWindow::updateControls() {
@@ -193,7 +271,9 @@ void PreviewWindow::updateControls() {
     btnNext_->setEnabled(page_ + 1 < count);
     btnLast_->setEnabled(page_ + 1 < count);
     const QString zoomText = QStringLiteral("%1%").arg(qRound(zoom_ * 100));
-    const int i = cbZoom_->findText(zoomText);
+    int i = cbZoom_->findText(zoomText);
+    if (mode_ == ZoomMode::PageWidth) i = cbZoom_->findData(0.0);
+    if (mode_ == ZoomMode::WholePage) i = cbZoom_->findData(-1.0);
     if (i >= 0) {
         cbZoom_->setCurrentIndex(i);
     } else {
@@ -253,7 +333,9 @@ namespace {
 class WidgetPresenter : public ReportPresenter {
 public:
     data::Expected<bool> preview(const PreparedReport& report, const QString& title) override {
-        PreviewWindow window(report, title);
+        QWidget* owner = QApplication::activeWindow();
+        PreviewWindow window(report, title, owner);
+        window.placeOnScreen(owner);
         window.exec();
         return true;
     }

@@ -22,9 +22,16 @@ class PreviewWindow : public QDialog {
 public:
     PreviewWindow(PreparedReport report, const QString& title, QWidget* parent = nullptr);
 
+    // How the zoom follows the window: a fixed factor, the page's width, or the whole page.
+    enum class ZoomMode { Fixed, PageWidth, WholePage };
+
     int currentPage() const { return page_; }
     int pageCount() const { return int(report_.pages.size()); }
     double zoom() const { return zoom_; }
+    ZoomMode zoomMode() const { return mode_; }
+
+    // Fills the screen of `near` (the main window), or the primary screen.
+    void placeOnScreen(const QWidget* near);
 
 public slots:
     void showPage(int index);
@@ -32,16 +39,24 @@ public slots:
     void zoomIn();
     void zoomOut();
     void fitWidth();
+    void fitPage();
     void printReport();
     void exportPdf();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void updateControls();
+    void applyMode();
+    void rememberZoom() const;
 
     PreparedReport report_;
     QString title_;
     int page_ = 0;
     double zoom_ = 1.0;
+    ZoomMode mode_ = ZoomMode::PageWidth;
     PageView* view_;
     QScrollArea* scroll_;
     QLabel* lblPage_;
@@ -51,6 +66,10 @@ private:
     QToolButton* btnNext_;
     QToolButton* btnLast_;
 };
+
+// The zoom the preview opens with: [Main] PreviewZoom of Config.ini, "page" (whole page),
+// "width" (page width, the default) or a percentage.
+inline const QString kPreviewZoomKey = QStringLiteral("PreviewZoom");
 
 // Printing on a printer the user picks in the print dialog, at the template's paper size
 // and without scaling. False when the dialog is cancelled.

@@ -134,6 +134,8 @@ void ReportLayout::layOutPage(const ReportPage& page) {
                     onPage = 0;
                 }
                 if (!b->visible) continue;
+                if (fixed == 0 && footer && r == rows - 1 && onPage > 0)
+                    keepLastRowWith(*b, *footer);
                 const qsizetype pagesBefore = result_.pages.size();
                 placeBand(*b);
                 if (result_.pages.size() != pagesBefore) onPage = 0;
@@ -225,8 +227,41 @@ double ReportLayout::heightWithChildren(const Band& band) const {
     return total;
 }
 
+double ReportLayout::freshPageRoom() const {
+    double h = page_->topMargin * kPxPerMm, height = 0;
+    for (const Band* b : bands_) {
+        if (b->kind == BandKind::PageHeader && b->visible) {
+            buildItems(*b, left_, 0, &height);
+            h += height;
+        }
+    }
+    if (currentHeader_) {
+        buildItems(*currentHeader_, left_, 0, &height);
+        h += height;
+    }
+    return bottom_ - h;
+}
+
+void ReportLayout::keepLastRowWith(const Band& row, const Band& footer) {  // rows above it here
+    // The footer and what follows it (a total, the remark and the signatures) never stand on
+    // a page without a row of the table: when they and the last row do not fit here
+    // together, the last row goes over with them.
+    const double together = heightWithChildren(row) + heightWithChildren(footer);
+    if (together > available() + kEpsilon && together <= freshPageRoom() + kEpsilon) {
+        finishPage();
+        startPage(*page_);
+    }
+}
+
 void ReportLayout::placeWithChildren(const Band& band) {
     if (!band.visible) return;
+    // A band and its child bands stay together on one page where they fit on one.
+    const double together = heightWithChildren(band);
+    if (together > available() + kEpsilon && y_ > contentTop_ + kEpsilon &&
+        together <= freshPageRoom() + kEpsilon) {
+        finishPage();
+        startPage(*page_);
+    }
     placeBand(band);
     for (const Band* c : childrenOf(band)) {
         if (c->visible) placeBand(*c);

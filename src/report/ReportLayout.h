@@ -12,11 +12,12 @@
 // the page header at the top and the page footer at the bottom of every page, each master
 // data band once per row of its dataset (with its header before and footer after), child
 // bands after their parent, the summary at the end. A band that does not fit in what is
-// left of a page starts a new page. Stretched bands grow with memos whose text needs more
-// room, and what lies below such a memo moves down with it. A master data band with
-// FixedRows="N" puts N rows on each page (fewer when rows grown with their text fill the page
-// first) and fills the last page's table to N rows with its child band, as far as the page
-// holds them together with the footer.
+// left of a page starts a new page; a band stays together with its child bands, and the
+// last row of a table goes over with the footer (and its children) when they do not fit. Stretched
+// bands grow with memos whose text needs more room, and what lies below such a memo moves down with
+// it. A master data band with FixedRows="N" puts N rows on each page (fewer when rows grown with
+// their text fill the page first) and fills the last page's table to N rows with its child band, as
+// far as the page holds them together with the footer.
 namespace report {
 
 struct LayoutOptions {
@@ -42,6 +43,9 @@ private:
     const Band* childOf(const Band& band) const;
     QList<const Band*> childrenOf(const Band& band) const;
     double available() const;
+    // Room below the page header on a page started now.
+    double freshPageRoom() const;
+    void keepLastRowWith(const Band& row, const Band& footer);
 
     const Template& tpl_;
     const Datasets& datasets_;

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolButton>
 
 #include "ReportFixtures.h"
+#include "data/IniHelper.h"
 #include "report/Fr3File.h"
 #include "report/PreviewWindow.h"
 #include "report/ReportLayout.h"
 #include "support/RecordingUi.h"
+#include "support/TestSupport.h"
 
 using namespace report;
 
@@ -64,4 +69,40 @@ TEST(PreviewWindowTest, ExportsPdfToTheChosenFileAndDoesNothingWhenCancelled) {
     pdf->click();
     ASSERT_EQ(ui.messages.size(), 2);
     EXPECT_EQ(ui.messages[1].kind, ui::MessageKind::Error);
+}
+
+class PreviewZoomTest : public testsupport::DataFolderTest {};
+
+// The preview fills the screen, fits the page width or the whole page as the window sizes,
+// and opens with the zoom the user chose last.
+TEST_F(PreviewZoomTest, FitsTheScreenAndRemembersTheZoom) {
+    {
+        PreviewWindow w(ThreePages(), "SH9");
+        EXPECT_EQ(w.zoomMode(), PreviewWindow::ZoomMode::PageWidth);
+        w.placeOnScreen(nullptr);
+        EXPECT_EQ(w.geometry().size(),
+                  QGuiApplication::primaryScreen()->availableGeometry().size());
+        w.resize(1366, 768);
+        w.show();
+        const QSizeF page = w.findChild<QScrollArea*>()->widget()->size();
+        EXPECT_GT(page.width(), 1200);  // the page's width fills the window
+        w.fitPage();
+        EXPECT_LE(w.findChild<QScrollArea*>()->widget()->height(),
+                  w.findChild<QScrollArea*>()->height());
+    }
+    EXPECT_EQ(data::ReadConfigString("Main", kPreviewZoomKey, ""), "page");
+    {
+        PreviewWindow w(ThreePages(), "SH9");
+        EXPECT_EQ(w.zoomMode(), PreviewWindow::ZoomMode::WholePage);
+        w.resize(1920, 1080);
+        w.show();
+        const double whole = w.zoom();
+        w.resize(1366, 768);
+        EXPECT_LT(w.zoom(), whole);  // follows the window
+        w.setZoom(1.5);
+    }
+    EXPECT_EQ(data::ReadConfigString("Main", kPreviewZoomKey, ""), "150");
+    PreviewWindow w(ThreePages(), "SH9");
+    EXPECT_EQ(w.zoomMode(), PreviewWindow::ZoomMode::Fixed);
+    EXPECT_DOUBLE_EQ(w.zoom(), 1.5);
 }
