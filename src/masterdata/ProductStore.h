@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "data/RowTable.h"
@@ -44,6 +45,27 @@ data::RowTable ProductList(bool* ok = nullptr);
 // The editor's picker: products whose code or name contains `text` (trimmed,
 // letter case ignored, taken literally: % and _ are no wildcards), newest first
 // (ID desc), at most `limit` rows. An empty text lists the newest products.
+// Answered from ProductSearchIndex, which follows changes of other connections too.
 QList<Product> SearchProducts(const QString& text, int limit);
+
+// The products with these keys, in the order of `ids`; keys without a row are skipped.
+QList<Product> ProductsByIds(const QList<qint64>& ids);
+
+// --- for ProductSearchIndex ---
+
+// What tells whether tb_Product changed since it was last read.
+struct ProductTableStamp {
+    bool ok = false;
+    QString source;          // the database and connection it was read on
+    qint64 dataVersion = 0;  // SQLite: changes by other connections; PostgreSQL: checksum
+    qint64 maxId = 0;        // highest key
+    qint64 rows = -1;        // row count where it is cheap (PostgreSQL), else -1
+};
+ProductTableStamp ReadProductTableStamp();
+
+// Calls `row` with key, code and name of every product with a key above `afterId`, in key
+// order; false when the query failed (reported as "GetQuery").
+bool ForEachProductText(qint64 afterId,
+                        const std::function<void(qint64, const QString&, const QString&)>& row);
 
 }  // namespace masterdata

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include "data/DataPaths.h"
+#include "data/Database.h"
+#include "data/Provisioning.h"
+#include "masterdata/ProductSearchIndex.h"
+#include "masterdata/ProductStore.h"
+#include "support/TestSupport.h"
+
+using namespace masterdata;
+
+namespace {
+
+template <typename Base>
+class ProductSearchFixture : public Base {
+public:
+    // A second connection to the same database, as another workstation or program has.
+    void otherConnection(const QString& sql, const QVariantList& params) {
+        {
+            QSqlDatabase other = QSqlDatabase::cloneDatabase(data::Connection(), "other");
+            ASSERT_TRUE(other.open());
+            QSqlQuery q(other);
+            ASSERT_TRUE(q.prepare(sql));
+            for (const QVariant& p : params) q.addBindValue(p);
+            ASSERT_TRUE(q.exec());
+        }
+        QSqlDatabase::removeDatabase("other");
+    }
+};
+
+using ProductSearchTest = ProductSearchFixture<testsupport::DataFolderTest>;
+using ProductSearchPostgresTest = ProductSearchFixture<testsupport::PostgresDataFolderTest>;
+
+QStringList names(const QList<Product>& products) {
+    QStringList out;
+    for (const Product& p : products) out << p.name;
+    return out;
+}
+
+void searchesByAnyPart() {
+    const QStringList rows[] = {
+        {"LS-01", QStringLiteral("不锈钢螺丝 M3")}, {"TG-02", QStringLiteral("铜管接头 DN15")},
+        {"ls-03", QStringLiteral("镀锌螺丝 M4")},   {"x%_9", QStringLiteral("百分号 100%")},
+        {"P5", QStringLiteral("Öl-Filter")},
+    };
+    for (const QStringList& r : rows) ASSERT_TRUE(InsertProduct(r[0], r[1], "个", "1", ""));
+    struct Case {
+        QString typed;
+        QStringList expected;  // newest first
+    };
+    const Case cases[] = {
+        {QStringLiteral("螺"), {QStringLiteral("镀锌螺丝 M4"), QStringLiteral("不锈钢螺丝 M3")}},
+        {QStringLiteral("螺丝"), {QStringLiteral("镀锌螺丝 M4"), QStringLiteral("不锈钢螺丝 M3")}},
+        {QStringLiteral("铜管"), {QStringLiteral("铜管接头 DN15")}},
+        {QStringLiteral(" dn1 "), {QStringLiteral("铜管接头 DN15")}},  // trimmed, any case
+        {QStringLiteral("LS-0"), {QStringLiteral("镀锌螺丝 M4"), QStringLiteral("不锈钢螺丝 M3")}},
+        {QStringLiteral("%"), {QStringLiteral("百分号 100%")}},  // no wildcard
+        {QStringLiteral("_"), {QStringLiteral("百分号 100%")}},
+        {QStringLiteral("öl"), {QStringLiteral("Öl-Filter")}},
+        {QStringLiteral("丝 M3"), {QStringLiteral("不锈钢螺丝 M3")}},
+        {QStringLiteral("01不"), {}},  // code and name are separate texts
+        {QStringLiteral("铁"), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(names(SearchProducts(c.typed, 50)), c.expected) << c.typed.toStdString();
+    EXPECT_EQ(SearchProducts("", 3).size(), 3);
+    EXPECT_EQ(names(SearchProducts(QStringLiteral("螺丝"), 1)),
+              QStringList{QStringLiteral("镀锌螺丝 M4")});
+}
+
+TEST_F(ProductSearchTest, FindsAnyPartOfCodeOrName) { searchesByAnyPart(); }
+TEST_F(ProductSearchPostgresTest, FindsAnyPartOfCodeOrName) { searchesByAnyPart(); }
+
+// The index is loaded by the first search; what happens afterwards must show in the next one.
+template <typename Fixture>
+void followsChanges(Fixture& t) {
+    ASSERT_TRUE(InsertProduct("A1", QStringLiteral("铜管接头"), "个", "1", ""));
+    ASSERT_EQ(SearchProducts(QStringLiteral("铜"), 50).size(), 1);
+
+    // Through this program: a change of name, a new product, a deletion.
+    const qint64 first = SearchProducts(QStringLiteral("铜"), 50).first().id;
+    Product p = SearchProducts(QStringLiteral("铜"), 50).first();
+    p.name = QStringLiteral("黄铜弯头");
+    ASSERT_TRUE(UpdateProduct(p));
+    EXPECT_EQ(names(SearchProducts(QStringLiteral("铜"), 50)),
+              QStringList{QStringLiteral("黄铜弯头")});
+    EXPECT_TRUE(SearchProducts(QStringLiteral("接头"), 50).isEmpty());
+    ASSERT_TRUE(InsertProduct("A2", QStringLiteral("铜排"), "个", "1", ""));
+    EXPECT_EQ(names(SearchProducts(QStringLiteral("铜"), 50)),
+              (QStringList{QStringLiteral("铜排"), QStringLiteral("黄铜弯头")}));
+
+    // Through another connection: an added product, a renamed one, a deleted one.
+    t.otherConnection("insert into tb_Product(Code, Name, Unit, Price, Remark) values(?,?,?,?,?)",
+                      {"B1", QStringLiteral("紫铜管"), QStringLiteral("米"), 3.5, ""});
+    const QList<Product> found = SearchProducts(QStringLiteral("紫铜"), 50);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first().unit, QStringLiteral("米"));
+    t.otherConnection("update tb_Product set Name = ? where ID = ?",
+                      {QStringLiteral("不锈钢弯头"), first});
+    EXPECT_EQ(names(SearchProducts(QStringLiteral("弯头"), 50)),
+              QStringList{QStringLiteral("不锈钢弯头")});
+    t.otherConnection("delete from tb_Product where Name = ?", {QStringLiteral("铜排")});
+    EXPECT_EQ(names(SearchProducts(QStringLiteral("铜"), 50)),
+              QStringList{QStringLiteral("紫铜管")});
+
+    ASSERT_TRUE(DeleteProduct(found.first().id));
+    EXPECT_TRUE(SearchProducts(QStringLiteral("铜"), 50).isEmpty());
+    EXPECT_EQ(SearchProducts("", 50).size(), 1);
+}
+
+TEST_F(ProductSearchTest, FollowsChangesOfThisAndOtherConnections) { followsChanges(*this); }
+TEST_F(ProductSearchPostgresTest, FollowsChangesOfThisAndOtherConnections) {
+    followsChanges(*this);
+}
+
+TEST_F(ProductSearchTest, AnotherDataFolderIsReadAfresh) {
+    ASSERT_TRUE(InsertProduct("A1", QStringLiteral("铜管接头"), "个", "1", ""));
+    ASSERT_EQ(SearchProducts(QStringLiteral("铜"), 50).size(), 1);
+    QTemporaryDir other;
+    data::CloseConnections();
+    data::SetDataDir(other.path());
+    ASSERT_TRUE(data::ProvisionDataDir(other.path()).ok());
+    EXPECT_TRUE(SearchProducts(QStringLiteral("铜"), 50).isEmpty());
+}
+
+}  // namespace
