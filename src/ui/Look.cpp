@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
@@ -31,6 +33,52 @@ QPixmap render(const QByteArray& svg, int size) {
     renderer.render(&painter);
     return pixmap;
 }
+
+// Renders the icon's drawing at the size asked for, when it is first asked for: drawing every
+// icon in every size before the first paint made start-up slow.
+class SvgIconEngine : public QIconEngine {
+public:
+    SvgIconEngine(QByteArray normal, QByteArray selected)
+        : normal_(std::move(normal)), selected_(std::move(selected)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        const int side = std::max(1, std::min(size.width(), size.height()));
+        const bool selected = mode == QIcon::Selected;
+        const qint64 key = side * 2 + (selected ? 1 : 0);
+        auto it = cache_.constFind(key);
+        if (it != cache_.constEnd()) return *it;
+        QPixmap p = render(selected ? selected_ : normal_, side);
+        if (mode == QIcon::Disabled) {
+            QImage faded = p.toImage();
+            for (int y = 0; y < faded.height(); ++y) {
+                for (int x = 0; x < faded.width(); ++x) {
+                    QColor c = faded.pixelColor(x, y);
+                    c.setAlphaF(c.alphaF() * 0.4);
+                    faded.setPixelColor(x, y, c);
+                }
+            }
+            return QPixmap::fromImage(faded);
+        }
+        cache_.insert(key, p);
+        return p;
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+    // The sizes the icons were drawn for; each is rendered only when asked for.
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (int side : {16, 20, 24, 32, 48, 64}) sizes << QSize(side, side);
+        return sizes;
+    }
+    QIconEngine* clone() const override { return new SvgIconEngine(normal_, selected_); }
+
+private:
+    QByteArray normal_, selected_;
+    QHash<qint64, QPixmap> cache_;
+};
 
 }  // namespace
 
@@ -77,12 +125,7 @@ QIcon LoadIcon(const QString& name) {
     const QByteArray svg = file.readAll();
     QByteArray selected = svg;
     selected.replace(kAccentColour, "#FFFFFF");
-    QIcon icon;
-    for (int size : {16, 20, 24, 32, 48, 64}) {
-        icon.addPixmap(render(svg, size), QIcon::Normal);
-        icon.addPixmap(render(selected, size), QIcon::Selected);
-    }
-    return icon;
+    return QIcon(new SvgIconEngine(svg, selected));
 }
 
 }  // namespace ui
