@@ -6,6 +6,7 @@
 #include "delivery/TfrmDeliveryNO.h"
 #include "delivery/TfrmPrint.h"
 #include "masterdata/TfrmCustomer.h"
+#include "masterdata/TfrmImport.h"
 #include "masterdata/TfrmProduct.h"
 #include "masterdata/TfrmProductUnit.h"
 #include "masterdata/TfrmRemark.h"
@@ -44,7 +45,7 @@ const Registration kForms[] = {
     {FormKind::DeliveryNO, "送货单号", &FormSlots::frmDeliveryNO, make<delivery::TfrmDeliveryNO>},
     {FormKind::User, "登录用户", &FormSlots::frmUser, make<masterdata::TfrmUser>},
     {FormKind::Template, "打印模板", &FormSlots::frmTemplate, nullptr},
-    {FormKind::Import, "批量导入", &FormSlots::frmImport, nullptr},
+    {FormKind::Import, "批量导入", &FormSlots::frmImport, make<masterdata::TfrmImport>},
     {FormKind::StatDelivery, "送货单统计", &FormSlots::frmStatDelivery, nullptr},
     {FormKind::StatSale, "销量统计", &FormSlots::frmStatSale, nullptr},
 };

@@ -11,6 +11,7 @@
 #include "data/DataPaths.h"
 #include "data/Provisioning.h"
 #include "delivery/PrintDelivery.h"
+#include "masterdata/Import.h"
 #include "report/PreviewWindow.h"
 
 namespace app {
@@ -19,8 +20,8 @@ namespace {
 bool wantsHeadless(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
-        if (a == "--init" || a == "--export-pdf" || a == "--scramble-password" || a == "--help" ||
-            a == "-h")
+        if (a == "--init" || a == "--export-pdf" || a == "--scramble-password" || a == "--import" ||
+            a == "--help" || a == "-h")
             return true;
     }
     return false;
@@ -49,6 +50,11 @@ int RunTarnex(int argc, char* argv[]) {
     const QCommandLineOption outOption("out", QStringLiteral("导出的 PDF 文件"), "FILE");
     const QCommandLineOption scrambleOption(
         "scramble-password", QStringLiteral("从标准输入读取密码，输出其加密形式，然后退出"));
+    const QCommandLineOption importOption(
+        "import",
+        QStringLiteral("从 Excel 文件导入客户或产品（customers|products FILE），然后退出"), "KIND");
+    parser.addOption(importOption);
+    parser.addPositionalArgument("FILE", QStringLiteral("--import 要导入的 Excel 文件"));
     parser.addOption(dataDirOption);
     parser.addOption(initOption);
     parser.addOptions({exportOption, templateOption, outOption, scrambleOption});
@@ -78,6 +84,11 @@ int RunTarnex(int argc, char* argv[]) {
         return delivery::RunExportPdfCommand(provisioned ? QString() : provisioned.error(),
                                              parser.value(exportOption),
                                              parser.value(templateOption), parser.value(outOption));
+    }
+    if (parser.isSet(importOption)) {
+        return masterdata::RunImportCommand(provisioned ? QString() : provisioned.error(),
+                                            parser.value(importOption),
+                                            parser.positionalArguments().value(0));
     }
     report::InstallWidgetPresenter();
     if (!provisioned) {

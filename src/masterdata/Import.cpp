@@ -1,6 +1,7 @@
 #include "masterdata/Import.h"
 
 #include <QSqlQuery>
+#include <cstdio>
 
 #include "data/ADOHelper.h"
 #include "data/Database.h"
@@ -99,8 +100,17 @@ ImportResult ImportSheet(ImportKind kind, const office::Sheet& sheet,
         const int batchEnd = std::min(lastRow, row + kImportBatchRows - 1);
         for (; row <= batchEnd; ++row) {
             QString cell[kColumns];
-            for (int c = 0; c < kColumns; ++c) cell[c] = sheet.cell(row, c + 1);
-            importRow(kind, cell, savepoints && batch.isActive(), counts);
+            bool blank = true;
+            for (int c = 0; c < kColumns; ++c) {
+                cell[c] = sheet.cell(row, c + 1);
+                blank = blank && cell[c].isEmpty();
+                // Bound as '' rather than NULL, as the maintenance windows store it.
+                if (cell[c].isNull()) cell[c] = QLatin1String("");
+            }
+            if (blank)
+                ++counts.blank;
+            else
+                importRow(kind, cell, savepoints && batch.isActive(), counts);
             if (progress && !progress(counts, result.rows)) {
                 result.cancelled = true;
                 ++row;
@@ -122,6 +132,33 @@ data::Expected<ImportResult> ImportWorkbook(ImportKind kind, const QString& path
     const data::Expected<office::Sheet> sheet = ReadImportSheet(path);
     if (!sheet) return data::Expected<ImportResult>::failure(sheet.error());
     return ImportSheet(kind, *sheet, progress);
+}
+
+int RunImportCommand(const QString& setupError, const QString& kind, const QString& path) {
+    auto fail = [](const QString& why, int code) {
+        std::fprintf(stderr, "%s\n", why.toUtf8().constData());
+        return code;
+    };
+    if (!setupError.isEmpty()) return fail(setupError, 1);
+    if (kind != QLatin1String("customers") && kind != QLatin1String("products"))
+        return fail(QStringLiteral("--import 需要 customers 或 products，而不是“%1”。").arg(kind),
+                    2);
+    if (path.isEmpty())
+        return fail(QStringLiteral("请在 --import %1 后给出要导入的 Excel 文件。").arg(kind), 2);
+    const ImportKind what =
+        kind == QLatin1String("customers") ? ImportKind::Customers : ImportKind::Products;
+    const data::Expected<ImportResult> result = ImportWorkbook(what, path);
+    if (!result) return fail(result.error(), 3);
+    if (!(*result).firstDatabaseFailure.isEmpty())
+        std::fprintf(stderr, "%s\n", (*result).firstDatabaseFailure.toUtf8().constData());
+    const ImportCounts& c = (*result).counts;
+    QString text = QStringLiteral("保存成功: %1\n保存失败: %2\n重复数据: %3")
+                       .arg(c.saved)
+                       .arg(c.failed)
+                       .arg(c.duplicate);
+    if (c.blank > 0) text += QStringLiteral("\n空行: %1").arg(c.blank);
+    std::fprintf(stdout, "%s\n", text.toUtf8().constData());
+    return 0;
 }
 
 }  // namespace masterdata

@@ -11,7 +11,8 @@
 // Row 1 holds the titles and is never read; columns A to E hold, for customers, code, name,
 // contact, phone and address, for products code, name, unit, price and remark. Each data row
 // is counted exactly once: duplicate (its name is already in the table as it stands at that
-// row, letter case ignored), saved, or failed.
+// row, letter case ignored), saved, or failed. A row whose five cells are all empty is no
+// record: it is passed over and counted apart. Empty cells are stored as empty texts.
 namespace masterdata {
 
 enum class ImportKind { Customers, Products };
@@ -20,7 +21,8 @@ struct ImportCounts {
     int saved = 0;
     int failed = 0;
     int duplicate = 0;
-    int done() const { return saved + failed + duplicate; }
+    int blank = 0;  // empty rows passed over
+    int done() const { return saved + failed + duplicate + blank; }
 };
 
 struct ImportResult {
@@ -53,6 +55,12 @@ ImportResult ImportSheet(ImportKind kind, const office::Sheet& sheet,
 // cannot be read fails with one message naming the file and what is wrong, and nothing is stored.
 data::Expected<ImportResult> ImportWorkbook(ImportKind kind, const QString& path,
                                             const ImportProgress& progress = {});
+
+// The command-line import: prints the three counts (saved, failed, duplicate) on standard
+// output and returns 0, or prints why the file cannot be imported on standard error and
+// returns non-zero. `setupError` is a failure of the data folder; `kind` is "customers" or
+// "products".
+int RunImportCommand(const QString& setupError, const QString& kind, const QString& path);
 
 // The column titles of the import sheet, in order (the template workbooks' title row).
 QStringList ImportColumnTitles(ImportKind kind);
