@@ -61,4 +61,22 @@ QList<Customer> FindCustomers(const QString& text, int limit) {
     return out;
 }
 
+bool CustomerListSize(int* rows, qint64* topId) {
+    // Two statements: count(*) alone is answered from the smallest index.
+    QSqlQuery q;
+    if (!data::GetQuery(q, " select count(*) from tb_Customer ") || !q.next()) return false;
+    *rows = q.value(0).toInt();
+    if (!data::GetQuery(q, " select max(ID) from tb_Customer ") || !q.next()) return false;
+    *topId = q.value(0).toLongLong();
+    return true;
+}
+
+data::RowTable CustomerListWindow(qint64 topId, qint64 below, int offset, int limit, bool* ok) {
+    return data::LoadRows(
+        " select ID, Code, CustomerName, CustomerRealName, CustomerPhone, CustomerAddress from "
+        "tb_Customer where ID <= ? and ID < ? "
+        " order by ID desc limit ? offset ? ",
+        {topId, below, limit, offset}, 5, ok);
+}
+
 }  // namespace masterdata

@@ -32,6 +32,12 @@ bool UpdateCustomer(qint64 id, const Customer& c);
 // Deletes the customer `id`; false when no row was deleted.
 bool DeleteCustomer(qint64 id);
 
+// The maintenance list in windows, for a paged grid: how many rows there are with the highest
+// key, and the rows of one window (keys up to `topId` and below `below`, newest first,
+// `offset` skipped). Same columns as CustomerList.
+bool CustomerListSize(int* rows, qint64* topId);
+data::RowTable CustomerListWindow(qint64 topId, qint64 below, int offset, int limit, bool* ok);
+
 // The maintenance list, newest first. Columns: Code, CustomerName,
 // CustomerRealName, CustomerPhone, CustomerAddress (the key is the row id).
 data::RowTable CustomerList(bool* ok = nullptr);

@@ -155,4 +155,21 @@ bool ForEachProductText(qint64 afterId,
     return true;
 }
 
+bool ProductListSize(int* rows, qint64* topId) {
+    // Two statements: count(*) alone is answered from the smallest index.
+    QSqlQuery q;
+    if (!data::GetQuery(q, " select count(*) from tb_Product ") || !q.next()) return false;
+    *rows = q.value(0).toInt();
+    if (!data::GetQuery(q, " select max(ID) from tb_Product ") || !q.next()) return false;
+    *topId = q.value(0).toLongLong();
+    return true;
+}
+
+data::RowTable ProductListWindow(qint64 topId, qint64 below, int offset, int limit, bool* ok) {
+    return data::LoadRows(
+        " select ID, Code, Name, Unit, Price, Remark from tb_Product where ID <= ? and ID < ? "
+        " order by ID desc limit ? offset ? ",
+        {topId, below, limit, offset}, 5, ok);
+}
+
 }  // namespace masterdata

@@ -39,6 +39,12 @@ bool UpdateProduct(const Product& p);
 // Deletes the product `id`; false when no row was deleted.
 bool DeleteProduct(qint64 id);
 
+// The maintenance list in windows, for a paged grid: how many rows there are with the highest
+// key, and the rows of one window (keys up to `topId` and below `below`, newest first,
+// `offset` skipped). Same columns as ProductList.
+bool ProductListSize(int* rows, qint64* topId);
+data::RowTable ProductListWindow(qint64 topId, qint64 below, int offset, int limit, bool* ok);
+
 // The maintenance list, newest first. Columns: Code, Name, Unit, Price, Remark.
 data::RowTable ProductList(bool* ok = nullptr);
 

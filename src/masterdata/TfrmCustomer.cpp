@@ -68,12 +68,10 @@ void TfrmCustomer::keyPressEvent(QKeyEvent* event) {
 }
 
 void TfrmCustomer::LoadList() {
-    bool ok = false;
-    data::RowTable rows = CustomerList(&ok);
-    if (!ok) return;  // reported by the data layer; the list stays as it was
-    const int count = rows.rowCount();
-    listModel->setRows(std::move(rows));
-    frame_.gbList->setTitle(QStringLiteral("客户总数: ") + QString::number(count));
+    // Paged: a million rows cost their count and the windows in view, not the whole table.
+    if (!listModel->setPaged({CustomerListSize, CustomerListWindow}))
+        return;  // reported by the data layer
+    frame_.gbList->setTitle(QStringLiteral("客户总数: ") + QString::number(listModel->rowCount()));
 }
 
 void TfrmCustomer::showMsg(const QString& text) { frame_.msg->show(ui::MessageLine::format(text)); }

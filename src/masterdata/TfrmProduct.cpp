@@ -143,12 +143,10 @@ bool TfrmProduct::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmProduct::LoadList() {
-    bool ok = false;
-    data::RowTable rows = ProductList(&ok);
-    if (!ok) return;  // reported by the data layer; the list stays as it was
-    const int count = rows.rowCount();
-    listModel->setRows(std::move(rows));
-    gbList->setTitle(QStringLiteral("产品总数: ") + QString::number(count));
+    // Paged: a million rows cost their count and the windows in view, not the whole table.
+    if (!listModel->setPaged({ProductListSize, ProductListWindow}))
+        return;  // reported by the data layer
+    gbList->setTitle(QStringLiteral("产品总数: ") + QString::number(listModel->rowCount()));
 }
 
 bool TfrmProduct::CheckInput() {

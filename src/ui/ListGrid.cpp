@@ -51,29 +51,91 @@ ListGridModel::ListGridModel(const QStringList& headers, bool idColumn, QObject*
 void ListGridModel::setHeaders(const QStringList& headers) {
     beginResetModel();
     headers_ = headers;
+    paged_ = false;
+    pages_.clear();
+    pageOrder_.clear();
     rows_ = data::RowTable(static_cast<int>(headers.size()));
     endResetModel();
 }
 
 void ListGridModel::setRows(data::RowTable rows) {
     beginResetModel();
+    paged_ = false;
+    source_ = {};
+    pages_.clear();
+    pageOrder_.clear();
     rows_ = std::move(rows);
     endResetModel();
 }
 
+bool ListGridModel::setPaged(ListPageSource source) {
+    int count = 0;
+    qint64 top = 0;
+    if (!source.size || !source.window || !source.size(&count, &top)) return false;
+    beginResetModel();
+    rows_ = data::RowTable(static_cast<int>(headers_.size()));
+    pages_.clear();
+    pageOrder_.clear();
+    paged_ = true;
+    source_ = std::move(source);
+    pagedCount_ = count;
+    topId_ = top;
+    endResetModel();
+    return true;
+}
+
 void ListGridModel::clear() { setRows(data::RowTable(static_cast<int>(headers_.size()))); }
 
+const data::RowTable* ListGridModel::pageOf(int row, int* local) const {
+    if (row < 0 || row >= rowCount()) return nullptr;
+    if (!paged_) {
+        *local = row;
+        return &rows_;
+    }
+    const int pageNo = row / kPageRows;
+    *local = row % kPageRows;
+    auto it = pages_.constFind(pageNo);
+    if (it == pages_.constEnd()) {
+        // After the window before, the next one is found by key; a jump skips rows.
+        qint64 below = topId_ + 1;
+        int offset = pageNo * kPageRows;
+        const auto before = pages_.constFind(pageNo - 1);
+        if (before != pages_.constEnd() && before->rowCount() == kPageRows) {
+            below = before->id(kPageRows - 1);
+            offset = 0;
+        }
+        bool ok = false;
+        data::RowTable window = source_.window(topId_, below, offset, kPageRows, &ok);
+        if (!ok) return nullptr;
+        if (pageOrder_.size() >= kMaxPages) pages_.remove(pageOrder_.takeFirst());
+        pageOrder_ << pageNo;
+        it = pages_.insert(pageNo, std::move(window));
+    }
+    // Rows deleted since the count leave the end of the list empty.
+    return *local < it->rowCount() ? &*it : nullptr;
+}
+
+qint64 ListGridModel::rowId(int row) const {
+    int local = 0;
+    const data::RowTable* table = pageOf(row, &local);
+    return table ? table->id(local) : 0;
+}
+
 QString ListGridModel::cellText(int row, int column) const {
-    if (row < 0 || row >= rows_.rowCount()) return {};
+    if (row < 0 || row >= rowCount()) return {};
     if (column == 0) return QString::number(row + 1);
-    if (idColumn_ && column == 1) return QString::number(rows_.id(row));
+    int local = 0;
+    const data::RowTable* table = pageOf(row, &local);
+    if (!table) return {};
+    if (idColumn_ && column == 1) return QString::number(table->id(local));
     const int c = column - firstTextColumn();
-    if (c < 0 || c >= rows_.columnCount()) return {};
-    return rows_.text(row, c);
+    if (c < 0 || c >= table->columnCount()) return {};
+    return table->text(local, c);
 }
 
 int ListGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : rows_.rowCount();
+    if (parent.isValid()) return 0;
+    return paged_ ? pagedCount_ : rows_.rowCount();
 }
 
 int ListGridModel::columnCount(const QModelIndex& parent) const {

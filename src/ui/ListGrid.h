@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <functional>
@@ -12,8 +13,20 @@ class QTableView;
 
 // The list grids of the master-data windows: column 0 "序号" with running numbers 1..N,
 // column 1 "ID" (hidden) with the row's key, then the form's own columns. The rows live in
-// a compact RowTable, so a list of 100,000 rows is one model, not one item per cell.
+// a compact RowTable, so a list of 100,000 rows is one model, not one item per cell; a list
+// that can grow to millions is paged (setPaged): only its count and the windows in view are
+// read.
 namespace ui {
+
+// Where a long list reads its rows from, newest (highest key) first: the row count with the
+// highest key at that moment, and the rows of one window. `below` is an exclusive upper bound
+// of the keys (the last key of the window before, so the next window is found by key), then
+// `offset` rows are skipped (0 when `below` is given).
+struct ListPageSource {
+    std::function<bool(int* rows, qint64* topId)> size;
+    std::function<data::RowTable(qint64 topId, qint64 below, int offset, int limit, bool* ok)>
+        window;
+};
 
 class ListGridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -26,10 +39,13 @@ public:
     void setHeaders(const QStringList& headers);
     // Replaces all rows; the table's column count must match the headers.
     void setRows(data::RowTable rows);
+    // Lists the rows of `source` that exist now (keys up to the highest one), reading only
+    // the count at once and the rows in windows as the view shows them; false when the
+    // count could not be read (the list is then empty).
+    bool setPaged(ListPageSource source);
     void clear();
 
-    const data::RowTable& rows() const { return rows_; }
-    qint64 rowId(int row) const { return rows_.id(row); }
+    qint64 rowId(int row) const;
     // Text of a grid cell as shown (running number, ID, or the form's own column).
     QString cellText(int row, int column) const;
     int firstTextColumn() const { return idColumn_ ? 2 : 1; }
@@ -40,10 +56,23 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
+    static constexpr int kPageRows = 128;
+    static constexpr int kMaxPages = 32;
+
 private:
+    // The window holding `row` and the row's place in it; null when unreadable.
+    const data::RowTable* pageOf(int row, int* local) const;
+
     QStringList headers_;
     bool idColumn_;
     data::RowTable rows_;
+    // Paged lists
+    ListPageSource source_;
+    bool paged_ = false;
+    int pagedCount_ = 0;
+    qint64 topId_ = 0;
+    mutable QHash<int, data::RowTable> pages_;
+    mutable QList<int> pageOrder_;  // oldest read first
 };
 
 // Read-only, whole-row single selection, user-resizable columns, alternating rows, bold
