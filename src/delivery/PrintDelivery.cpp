@@ -136,6 +136,8 @@ data::Expected<bool> ExportDeliveryPdf(const QString& deliveryNo, const QString&
                                        const QString& outPath) {
     const auto prepared = PrepareDelivery(deliveryNo, templateName);
     if (!prepared) return data::Expected<bool>::failure(prepared.error());
+    for (const QString& notice : prepared.value().notices)
+        std::fprintf(stderr, "%s\n", notice.toUtf8().constData());
     return report::WritePdf(prepared.value(), outPath, QStringLiteral("送货单 %1").arg(deliveryNo));
 }
 

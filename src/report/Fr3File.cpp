@@ -8,6 +8,8 @@
 #include <QXmlStreamWriter>
 #include <cmath>
 
+#include "report/FixedRowsScript.h"
+#include "report/Fr3Encoding.h"
 #include "report/TemplateProperties.h"
 
 namespace report {
@@ -91,7 +93,32 @@ XmlElement writeObject(const ReportObject& o) {
     return e;
 }
 
-Band readBand(const XmlElement& e, BandKind kind) {
+// What the engine leaves out of a print, said in the user's words.
+void noticeUnprinted(const XmlElement& e, QStringList& notices) {
+    static const QList<QPair<QString, QString>> kinds = {
+        {"TfrxChartView", "图表对象"},         {"TfrxCrossView", "交叉表对象"},
+        {"TfrxDBCrossView", "交叉表对象"},     {"TfrxOLEView", "OLE 对象"},
+        {"TfrxBarCodeView", "条码对象"},       {"TfrxBarcode2DView", "二维码对象"},
+        {"TfrxRichView", "RTF 文本对象"},      {"TfrxCheckBoxView", "复选框对象"},
+        {"TfrxSubreport", "子报表"},           {"TfrxGroupHeader", "分组页眉"},
+        {"TfrxGroupFooter", "分组页脚"},       {"TfrxDetailData", "明细数据区"},
+        {"TfrxSubdetailData", "子明细数据区"}, {"TfrxColumnHeader", "分栏页眉"},
+        {"TfrxColumnFooter", "分栏页脚"},      {"TfrxOverlay", "覆盖区"},
+    };
+    QString what;
+    for (const auto& k : kinds) {
+        if (k.first == e.tag) what = k.second;
+    }
+    if (what.isEmpty()) {
+        if (!e.tag.startsWith("Tfrx") || !(e.tag.endsWith("View") || e.tag.contains("Band")))
+            return;  // data pages, guides, settings: nothing printed is missing
+        what = QStringLiteral("对象（%1）").arg(e.tag);
+    }
+    const QString name = AttrValue(e.attrs, "Name");
+    notices << QStringLiteral("模板中的%1 %2 未打印").arg(what, name.isEmpty() ? e.tag : name);
+}
+
+Band readBand(const XmlElement& e, BandKind kind, QStringList& notices) {
     Band b;
     b.kind = kind;
     b.attrs = e.attrs;
@@ -101,6 +128,7 @@ Band readBand(const XmlElement& e, BandKind kind) {
         if (ObjectKindOfTag(c.tag, &ok)) {
             b.objects.append(readObject(c, ok));
         } else {
+            noticeUnprinted(c, notices);
             b.extraChildren.append(c);
             b.extraPositions.append(int(b.objects.size()));
         }
@@ -118,15 +146,20 @@ XmlElement writeBand(const Band& b) {
     return e;
 }
 
-ReportPage readPage(const XmlElement& e) {
+ReportPage readPage(const XmlElement& e, QStringList& notices) {
     ReportPage p;
     p.attrs = e.attrs;
     ReadProperties(p, e.attrs);
     for (const XmlElement& c : e.children) {
         BandKind bk;
+        ObjectKind ok;
         if (BandKindOfTag(c.tag, &bk)) {
-            p.bands.append(readBand(c, bk));
+            p.bands.append(readBand(c, bk, notices));
+        } else if (ObjectKindOfTag(c.tag, &ok)) {
+            p.objects.append(readObject(c, ok));
+            p.objectPositions.append(int(p.bands.size()));
         } else {
+            noticeUnprinted(c, notices);
             p.extraChildren.append(c);
             p.extraPositions.append(int(p.bands.size()));
         }
@@ -139,9 +172,29 @@ XmlElement writePage(const ReportPage& p) {
     e.tag = "TfrxReportPage";
     e.attrs = p.attrs;
     WriteProperties(p, e.attrs);
-    e.children =
-        interleave(p.bands, writeBand, p.extraChildren, p.extraPositions, int(p.bands.size()));
+    // Objects on the page and unknown children both go between the bands they stood
+    // between; at one place, the objects first.
+    QList<XmlElement> between;
+    QList<int> positions;
+    for (int k = 0, o = 0, x = 0; k <= p.bands.size(); ++k) {
+        for (; o < p.objects.size() && p.objectPositions.value(o, k) <= k; ++o) {
+            between << writeObject(p.objects[o]);
+            positions << k;
+        }
+        for (; x < p.extraChildren.size() && p.extraPositions.value(x, k) <= k; ++x) {
+            between << p.extraChildren[x];
+            positions << k;
+        }
+    }
+    e.children = interleave(p.bands, writeBand, between, positions, int(p.bands.size()));
     return e;
+}
+
+// Scripts are never run. An empty one ("begin end.") changes nothing; the fixed-row script
+// of the delivery note templates is printed as FixedRows would (FixedRowsScript.h).
+void noticeScript(Template& tpl) {
+    if (ScriptDoesNothing(tpl) || IsFixedRowsScript(tpl)) return;
+    tpl.notices << QStringLiteral("模板中的脚本未执行，打印结果可能与原设计器不同");
 }
 
 QString describe(const QString& sourceName) {
@@ -151,15 +204,28 @@ QString describe(const QString& sourceName) {
 
 }  // namespace
 
+QString xmlErrorText(const QXmlStreamReader& xml) {
+    switch (xml.error()) {
+        case QXmlStreamReader::CustomError:
+            return xml.errorString();
+        case QXmlStreamReader::PrematureEndOfDocumentError:
+            return QStringLiteral("文件不完整，在元素结束之前就结束了");
+        case QXmlStreamReader::UnexpectedElementError:
+            return QStringLiteral("出现了不应有的元素");
+        default:
+            return QStringLiteral("不是正确的 XML（标记、引号或字符有误）");
+    }
+}
+
 data::Expected<Template> ParseTemplate(const QByteArray& bytes, const QString& sourceName) {
     using R = data::Expected<Template>;
-    QXmlStreamReader xml(bytes);
+    const DecodedText decoded = DecodeTemplateBytes(bytes);
+    QXmlStreamReader xml(decoded.text);
     XmlElement root;
     bool haveRoot = false;
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (haveRoot) break;  // a second root is reported by the reader below
+    while (!xml.atEnd() && !haveRoot) {
+        // What follows the root element (designer settings, stray text) is not the template.
+        if (xml.readNext() == QXmlStreamReader::StartElement) {
             root = readElement(xml);
             haveRoot = true;
         }
@@ -169,22 +235,33 @@ data::Expected<Template> ParseTemplate(const QByteArray& bytes, const QString& s
                               .arg(describe(sourceName))
                               .arg(xml.lineNumber())
                               .arg(xml.columnNumber())
-                              .arg(xml.errorString()));
+                              .arg(xmlErrorText(xml)));
     }
     if (!haveRoot || root.tag != "TfrxReport") {
         return R::failure(
             QStringLiteral("%1不是报表模板（缺少 TfrxReport 根元素）。").arg(describe(sourceName)));
     }
+    if (const QString parent = AttrValue(root.attrs, "ParentReport"); !parent.trimmed().isEmpty()) {
+        return R::failure(QStringLiteral("%1继承自模板“%2”，无法单独打印；请在原设计器中将其"
+                                         "保存为完整的模板。")
+                              .arg(describe(sourceName), parent));
+    }
     Template tpl;
+    if (!decoded.encoding.isEmpty()) {
+        tpl.notices
+            << QStringLiteral("模板文件不是 UTF-8 编码，已按 %1 编码读取。").arg(decoded.encoding);
+    }
     tpl.attrs = root.attrs;
     for (const XmlElement& c : root.children) {
         if (c.tag == "TfrxReportPage") {
-            tpl.pages.append(readPage(c));
+            tpl.pages.append(readPage(c, tpl.notices));
         } else {
+            noticeUnprinted(c, tpl.notices);
             tpl.extraChildren.append(c);
             tpl.extraPositions.append(int(tpl.pages.size()));
         }
     }
+    noticeScript(tpl);
     if (const QString problem = BoundsProblem(tpl); !problem.isEmpty()) {
         return R::failure(QStringLiteral("%1无法使用：%2").arg(describe(sourceName), problem));
     }

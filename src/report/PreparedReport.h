@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include "report/ReportModel.h"
 
@@ -59,6 +60,8 @@ struct PreparedPage {
 
 struct PreparedReport {
     QList<PreparedPage> pages;
+    // What the print leaves out or reads differently from the template, for the user.
+    QStringList notices;
 };
 
 }  // namespace report

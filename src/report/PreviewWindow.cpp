@@ -122,10 +122,20 @@ PreviewWindow::PreviewWindow(PreparedReport report, const QString& title, QWidge
     view_ = new PageView(scroll_);
     scroll_->setWidget(view_);
 
+    // What the print leaves out or read differently: never silently different from the template.
+    auto* notices = new QLabel(this);
+    notices->setObjectName("lblNotices");
+    notices->setWordWrap(true);
+    notices->setContentsMargins(8, 4, 8, 4);
+    notices->setStyleSheet(QStringLiteral("background:#fff4d6; color:#7a4b00;"));
+    notices->setText(QStringLiteral("注意：") + report_.notices.join(QStringLiteral("；")));
+    notices->setVisible(!report_.notices.isEmpty());
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
+    layout->addWidget(notices);
     layout->addWidget(scroll_, 1);
 
     connect(btnPrint, &QToolButton::clicked, this, &PreviewWindow::printReport);

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "report/Expression.h"
+#include "report/FixedRowsScript.h"
 #include "report/ReportRenderer.h"
 #include "report/TextBlock.h"
 
@@ -23,6 +24,7 @@ ReportLayout::ReportLayout(const Template& tpl, const Datasets& datasets, Layout
 
 PreparedReport ReportLayout::run() {
     result_ = {};
+    result_.notices = tpl_.notices;
     for (const ReportPage& page : tpl_.pages) layOutPage(page);
     const QString total = QString::number(result_.pages.size());
     for (PreparedPage& page : result_.pages) {
@@ -116,17 +118,18 @@ void ReportLayout::layOutPage(const ReportPage& page) {
                                      ? flow[i + 1]
                                      : nullptr;
             const Dataset* ds = FindDataset(datasets_, b->dataSetName);
-            const int rows = ds ? int(ds->rows.size()) : 0;
+            // A band without a dataset prints RowCount times.
+            const int rows = ds ? int(ds->rows.size()) : b->rowCount;
             if (header) placeWithChildren(*header);
             if (header && header->reprintOnNewPage) currentHeader_ = header;
-            const int fixed = b->fixedRows;
+            const int fixed = b->fixedRows > 0 ? b->fixedRows : ScriptFixedRows(tpl_, *b);
             const Band* child = childOf(*b);
             if (child == b) child = nullptr;
             // Rows on the page being filled: a page takes `fixed` rows, or fewer when rows
             // that stretched to their text no longer fit and the page broke early.
             int onPage = 0;
             for (int r = 0; r < rows; ++r) {
-                currentRow_[ds->name.toLower()] = r;
+                if (ds) currentRow_[ds->name.toLower()] = r;
                 line_ = r + 1;
                 if (fixed > 0 && onPage >= fixed && y_ > contentTop_ + kEpsilon) {
                     finishPage();
@@ -182,6 +185,13 @@ void ReportLayout::startPage(const ReportPage& page) {
     prepared.landscape = page.landscape;
     result_.pages.append(prepared);
     y_ = page.topMargin * kPxPerMm;
+    if (!page.objects.isEmpty()) {
+        // Objects outside the bands print on every page, under what the bands print.
+        Band onPage;
+        onPage.objects = page.objects;
+        double unused = 0;
+        result_.pages.last().items = buildItems(onPage, left_, y_, &unused);
+    }
     contentTop_ = y_;
     if (firstPage_) {
         for (const Band* b : bands_) {

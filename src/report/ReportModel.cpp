@@ -105,6 +105,7 @@ bool BandKindOfTag(const QString& tag, BandKind* kind) { return kindOf(bandTags(
 void AssignIds(Template& tpl) {
     ItemId highest = 0;
     for (const ReportPage& page : tpl.pages) {
+        for (const ReportObject& o : page.objects) highest = qMax(highest, o.id);
         for (const Band& band : page.bands) {
             highest = qMax(highest, band.id);
             for (const ReportObject& o : band.objects) highest = qMax(highest, o.id);
@@ -116,6 +117,7 @@ void AssignIds(Template& tpl) {
         seen.insert(id);
     };
     for (ReportPage& page : tpl.pages) {
+        for (ReportObject& o : page.objects) fix(o.id);
         for (Band& band : page.bands) {
             fix(band.id);
             for (ReportObject& o : band.objects) fix(o.id);

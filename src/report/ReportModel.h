@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // A report template as read from an .fr3 file. Positions and sizes are pixels at 96 dpi,
 // paper sizes and margins millimetres. Every element keeps the attributes it was read with
@@ -113,6 +114,7 @@ struct Band {
     QString dataSetName;
     QString childName;
     int fixedRows = 0;
+    int rowCount = 0;  // a data band without a dataset prints this many times
     QList<ReportObject> objects;
 
     QList<XmlAttr> attrs;
@@ -128,6 +130,9 @@ struct ReportPage {
     double leftMargin = 10, rightMargin = 10, topMargin = 10, bottomMargin = 10;
     bool landscape = false;
     QList<Band> bands;
+    // Objects placed on the page outside any band: printed on every page where they stand.
+    QList<ReportObject> objects;
+    QList<int> objectPositions;  // bands before each, in the file
 
     QList<XmlAttr> attrs;
     QList<XmlElement> extraChildren;
@@ -139,6 +144,9 @@ struct Template {
     QList<ReportPage> pages;
     QList<XmlElement> extraChildren;
     QList<int> extraPositions;  // pages before each extra child; none given: before all pages
+    // What the reader noticed and the user should know when printing: another encoding,
+    // objects or scripts the engine does not print or run.
+    QStringList notices;
 
     // The first object of that name on any page, or null.
     ReportObject* findObject(const QString& name);

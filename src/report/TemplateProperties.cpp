@@ -249,6 +249,8 @@ QList<BandProperty> makeBandProperties() {
         make<B>("Child", "子区", T::Text, QString(), MEMBER(B, childName)),
         bounded(make<B>("FixedRows", "每页固定行数", T::Integer, 0, MEMBER(B, fixedRows)), 0,
                 kFixedRowsLimit),
+        bounded(make<B>("RowCount", "行数", T::Integer, 0, MEMBER(B, rowCount)), 0,
+                kFixedRowsLimit),
     };
 }
 
@@ -336,6 +338,16 @@ QString refusal(const QString& what, const QString& name, const QString& problem
     return QStringLiteral("%1“%2”的%3。").arg(what, name, problem);
 }
 
+QString objectsProblem(const QList<ReportObject>& objects) {
+    for (const ReportObject& o : objects) {
+        if (QString p = outOfBounds(o.attrs, ObjectProperties()); !p.isEmpty())
+            return refusal(QStringLiteral("对象"), o.name, p);
+        if (QString p = FormatProblem(o.formatStr); !p.isEmpty())
+            return refusal(QStringLiteral("对象"), o.name, p);
+    }
+    return {};
+}
+
 }  // namespace
 
 QString BoundsProblem(const Template& tpl) {
@@ -345,13 +357,9 @@ QString BoundsProblem(const Template& tpl) {
         for (const Band& band : page.bands) {
             if (QString p = outOfBounds(band.attrs, BandProperties()); !p.isEmpty())
                 return refusal(QStringLiteral("区域"), band.name, p);
-            for (const ReportObject& o : band.objects) {
-                if (QString p = outOfBounds(o.attrs, ObjectProperties()); !p.isEmpty())
-                    return refusal(QStringLiteral("对象"), o.name, p);
-                if (QString p = FormatProblem(o.formatStr); !p.isEmpty())
-                    return refusal(QStringLiteral("对象"), o.name, p);
-            }
+            if (QString p = objectsProblem(band.objects); !p.isEmpty()) return p;
         }
+        if (QString p = objectsProblem(page.objects); !p.isEmpty()) return p;
     }
     return {};
 }

@@ -106,3 +106,14 @@ TEST_F(PreviewZoomTest, FitsTheScreenAndRemembersTheZoom) {
     EXPECT_EQ(w.zoomMode(), PreviewWindow::ZoomMode::Fixed);
     EXPECT_DOUBLE_EQ(w.zoom(), 1.5);
 }
+
+TEST(PreviewWindowTest, ShowsWhatThePrintLeavesOut) {
+    PreparedReport r = ThreePages();
+    PreviewWindow plain(r, "SH9");
+    EXPECT_FALSE(plain.findChild<QLabel*>("lblNotices")->isVisibleTo(&plain));
+    r.notices << QStringLiteral("模板中的图表对象 Chart1 未打印");
+    PreviewWindow w(r, "SH9");
+    auto* label = w.findChild<QLabel*>("lblNotices");
+    EXPECT_TRUE(label->isVisibleTo(&w));
+    EXPECT_TRUE(label->text().contains(QStringLiteral("图表对象 Chart1")));
+}
