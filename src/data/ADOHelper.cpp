@@ -151,7 +151,11 @@ bool GetQuery(QSqlQuery& query, const QString& sql, const QVariantList& params,
         ReportFailure("GetQuery", kSqlErrorClass, connError);
         return false;
     }
+    // The caller's forward-only choice survives the new query object: a scrollable query
+    // caches every row it has passed.
+    const bool forwardOnly = query.isForwardOnly();
     query = QSqlQuery(db);
+    query.setForwardOnly(forwardOnly);
     if (!bindAndExec(query, sql, params)) {
         ReportFailure("GetQuery", kSqlErrorClass, query.lastError().text());
         query.finish();

@@ -7,46 +7,76 @@ namespace delivery {
 DeliveryListModel::DeliveryListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 bool DeliveryListModel::reload(ListFilter filter, const QDateTime& now) {
-    bool ok = false;
-    QList<qint64> ids = ListIds(filter, now, &ok);
+    int rows = 0;
+    qint64 top = -1;
+    const bool ok = ListSize(filter, now, &rows, &top);
     beginResetModel();
-    ids_ = std::move(ids);
+    filter_ = filter;
+    now_ = now;
+    counted_ = ok ? rows : 0;
+    topId_ = ok ? top : -1;
+    added_.clear();
     pages_.clear();
-    pageIndex_.clear();
     pageOrder_.clear();
     endResetModel();
     return ok;
 }
 
+bool DeliveryListModel::addStored(const QString& deliveryNO) {
+    const std::optional<ListRow> row = ListRowByNumber(deliveryNO);
+    if (!row || row->id <= topId_) return false;
+    if (const auto bounds = ListBounds(filter_, now_)) {
+        if (row->deliveryDate < bounds->first || row->deliveryDate > bounds->second) return false;
+    }
+    beginInsertRows({}, 0, 0);
+    added_ << *row;
+    endInsertRows();
+    return true;
+}
+
 int DeliveryListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(ids_.size());
+    return parent.isValid() ? 0 : static_cast<int>(added_.size()) + counted_;
 }
 
 int DeliveryListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-const QList<ListRow>& DeliveryListModel::page(int pageNo) const {
+const QList<ListRow>* DeliveryListModel::page(int pageNo) const {
     auto it = pages_.constFind(pageNo);
-    if (it != pages_.constEnd()) return *it;
-    if (pageOrder_.size() >= kMaxPages) {
-        const int oldest = pageOrder_.takeFirst();
-        pages_.remove(oldest);
-        pageIndex_.remove(oldest);
+    if (it != pages_.constEnd()) return &*it;
+    // After the window before, the next one is found by key; a jump skips rows.
+    qint64 below = topId_ + 1;
+    int offset = pageNo * kPageSize;
+    const auto before = pages_.constFind(pageNo - 1);
+    if (before != pages_.constEnd() && before->size() == kPageSize) {
+        below = before->last().id;
+        offset = 0;
     }
-    QList<ListRow> rows = ListRowsByIds(ids_.mid(pageNo * kPageSize, kPageSize));
-    QHash<qint64, int>& index = pageIndex_[pageNo];
-    for (int i = 0; i < rows.size(); ++i) index.insert(rows.at(i).id, i);
+    bool ok = false;
+    QList<ListRow> rows = ListWindow(filter_, now_, topId_, below, offset, kPageSize, &ok);
+    if (!ok) return nullptr;
+    if (pageOrder_.size() >= kMaxPages) pages_.remove(pageOrder_.takeFirst());
     pageOrder_ << pageNo;
-    return *pages_.insert(pageNo, std::move(rows));
+    return &*pages_.insert(pageNo, std::move(rows));
 }
 
 const ListRow* DeliveryListModel::rowAt(int row) const {
-    if (row < 0 || row >= ids_.size()) return nullptr;
-    const int pageNo = row / kPageSize;
-    const QList<ListRow>& rows = page(pageNo);
-    const int pos = pageIndex_.value(pageNo).value(ids_.at(row), -1);
-    return pos < 0 ? nullptr : &rows.at(pos);
+    if (row < 0 || row >= rowCount()) return nullptr;
+    const int added = static_cast<int>(added_.size());
+    if (row < added) return &added_.at(added - 1 - row);
+    row -= added;
+    const QList<ListRow>* rows = page(row / kPageSize);
+    const int pos = row % kPageSize;
+    // Notes deleted since the reload leave the end of the list empty.
+    return rows && pos < rows->size() ? &rows->at(pos) : nullptr;
+}
+
+QList<qint64> DeliveryListModel::ids() const {
+    QList<qint64> keys;
+    for (auto it = added_.crbegin(); it != added_.crend(); ++it) keys << it->id;
+    if (topId_ >= 0) keys << ListIds(filter_, now_, nullptr, topId_);
+    return keys;
 }
 
 QString DeliveryListModel::dateText(const QDateTime& when) {

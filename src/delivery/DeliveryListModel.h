@@ -9,14 +9,16 @@
 
 namespace delivery {
 
-// The list of stored notes for a view. On reload only the keys of the listed notes are read
-// (a few hundred kilobytes for 200,000 notes); the rows themselves are read in pages of
-// kPageSize as the view shows them, and only a bounded number of pages is kept.
+// The list of stored notes for a view. A reload reads only how many notes the filter lists
+// and the highest key at that moment; the rows are read in windows of kPageSize as the view
+// shows them (by key after the window before, by position on a jump), and only a bounded
+// number of windows is kept. Notes this program stores afterwards are put on top without a
+// reload; notes stored by others show after the next reload.
 class DeliveryListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int kPageSize = 128;
-    static constexpr int kMaxPages = 64;
+    static constexpr int kMaxPages = 32;
     enum Column {
         ColNumber,
         ColDeliveryNO,
@@ -33,9 +35,12 @@ public:
 
     explicit DeliveryListModel(QObject* parent = nullptr);
 
-    // Reads the keys of the notes `filter` lists on the day `now`; false when the query failed
-    // (the list is then empty).
+    // Lists the notes `filter` lists on the day `now`; false when the query failed (the list
+    // is then empty).
     bool reload(ListFilter filter, const QDateTime& now);
+    // Puts the just stored note `deliveryNO` on top of the list when the filter lists it;
+    // true when it was added.
+    bool addStored(const QString& deliveryNO);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -45,8 +50,8 @@ public:
 
     // The row `row` (read on demand); null when out of range or deleted meanwhile.
     const ListRow* rowAt(int row) const;
-    // Keys of every listed note, in list order.
-    const QList<qint64>& ids() const { return ids_; }
+    // Keys of every listed note, in list order (read from the database: for deleting them).
+    QList<qint64> ids() const;
 
     static QStringList headers();
     static QList<int> columnWidths();
@@ -54,12 +59,15 @@ public:
     static QString dateText(const QDateTime& when);
 
 private:
-    const QList<ListRow>& page(int pageNo) const;
+    const QList<ListRow>* page(int pageNo) const;
 
-    QList<qint64> ids_;
+    ListFilter filter_ = ListFilter::All;
+    QDateTime now_;
+    int counted_ = 0;       // notes with keys up to topId_ the filter lists
+    qint64 topId_ = -1;     // the highest key at the reload
+    QList<ListRow> added_;  // stored since the reload, oldest first; shown on top
     mutable QHash<int, QList<ListRow>> pages_;
-    mutable QHash<int, QHash<qint64, int>> pageIndex_;  // id -> position in its page
-    mutable QList<int> pageOrder_;                      // oldest fetched first
+    mutable QList<int> pageOrder_;  // oldest fetched first
 };
 
 }  // namespace delivery

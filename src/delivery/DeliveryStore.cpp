@@ -219,12 +219,95 @@ std::optional<std::pair<QDateTime, QDateTime>> ListBounds(ListFilter filter, con
     return std::make_pair(QDateTime(from, QTime(0, 0, 0)), QDateTime(to, QTime(23, 59, 59)));
 }
 
-QList<qint64> ListIds(ListFilter filter, const QDateTime& now, bool* ok) {
+namespace {
+
+// The filter's condition (with " and " after it) and its parameters.
+QString filterCondition(ListFilter filter, const QDateTime& now, QVariantList* params) {
+    if (const auto bounds = ListBounds(filter, now)) {
+        *params << data::DateTimeParam(bounds->first) << data::DateTimeParam(bounds->second);
+        return QStringLiteral(" DeliveryDate between ? and ? and ");
+    }
+    return {};
+}
+
+ListRow listRowFrom(const QSqlQuery& query) {
+    ListRow r;
+    r.id = query.value(0).toLongLong();
+    r.deliveryNO = query.value(1).toString();
+    r.deliveryDate = data::ToDateTime(query.value(2));
+    r.totalMoney = query.value(3).toDouble();
+    r.customerName = query.value(4).toString();
+    r.customerRealName = query.value(5).toString();
+    r.customerPhone = query.value(6).toString();
+    r.customerAddress = query.value(7).toString();
+    r.remark = query.value(8).toString();
+    r.createRealName = query.value(9).toString();
+    return r;
+}
+
+}  // namespace
+
+bool ListSize(ListFilter filter, const QDateTime& now, int* rows, qint64* topId) {
+    QSqlQuery query;
+    // The highest key first: a note stored meanwhile is then neither counted nor listed.
+    if (!data::GetQuery(query, QStringLiteral(" select max(ID) from tb_DeliveryMain ")) ||
+        !query.next())
+        return false;
+    *topId = query.value(0).toLongLong();
+    QVariantList params;
+    QString sql = QStringLiteral(" select count(*) from tb_DeliveryMain ");
+    if (const auto bounds = ListBounds(filter, now)) {
+        sql += QStringLiteral(" where DeliveryDate between ? and ? and ID <= ? ");
+        params << data::DateTimeParam(bounds->first) << data::DateTimeParam(bounds->second)
+               << *topId;
+    }
+    // Without a filter count(*) alone is answered from the smallest index; a note stored
+    // between the two statements would be counted once too often, and is then listed below.
+    if (!data::GetQuery(query, sql, params) || !query.next()) return false;
+    *rows = query.value(0).toInt();
+    return true;
+}
+
+QList<ListRow> ListWindow(ListFilter filter, const QDateTime& now, qint64 topId, qint64 below,
+                          int offset, int limit, bool* ok) {
+    QList<ListRow> rows;
+    QVariantList params;
+    const QString where = filterCondition(filter, now, &params);
+    params << topId << below << limit << offset;
+    QSqlQuery query;
+    query.setForwardOnly(true);
+    const bool ran =
+        data::GetQuery(query,
+                       " select" + kMainColumns + " from tb_DeliveryMain where " + where +
+                           " ID <= ? and ID < ? order by ID desc limit ? offset ? ",
+                       params);
+    if (ok) *ok = ran;
+    while (ran && query.next()) rows << listRowFrom(query);
+    return rows;
+}
+
+std::optional<ListRow> ListRowByNumber(const QString& deliveryNO) {
+    QSqlQuery query;
+    if (!data::GetQuery(
+            query,
+            " select" + kMainColumns + " from tb_DeliveryMain where lower(DeliveryNO) = lower(?) ",
+            {deliveryNO}) ||
+        !query.next())
+        return std::nullopt;
+    return listRowFrom(query);
+}
+
+QList<qint64> ListIds(ListFilter filter, const QDateTime& now, bool* ok, qint64 topId) {
     QString sql = QStringLiteral(" select ID from tb_DeliveryMain ");
     QVariantList params;
     if (const auto bounds = ListBounds(filter, now)) {
         sql += QStringLiteral(" where DeliveryDate between ? and ? ");
         params << data::DateTimeParam(bounds->first) << data::DateTimeParam(bounds->second);
+    }
+    if (topId >= 0) {
+        sql +=
+            params.isEmpty() ? QStringLiteral(" where ID <= ? ") : QStringLiteral(" and ID <= ? ");
+        params << topId;
     }
     sql += QStringLiteral(" order by ID desc ");
     QList<qint64> ids;
@@ -248,20 +331,7 @@ QList<ListRow> ListRowsByIds(const QList<qint64>& ids) {
                             placeholders(ids.size()) + ") order by ID desc ",
                         params))
         return rows;
-    while (query.next()) {
-        ListRow r;
-        r.id = query.value(0).toLongLong();
-        r.deliveryNO = query.value(1).toString();
-        r.deliveryDate = data::ToDateTime(query.value(2));
-        r.totalMoney = query.value(3).toDouble();
-        r.customerName = query.value(4).toString();
-        r.customerRealName = query.value(5).toString();
-        r.customerPhone = query.value(6).toString();
-        r.customerAddress = query.value(7).toString();
-        r.remark = query.value(8).toString();
-        r.createRealName = query.value(9).toString();
-        rows << r;
-    }
+    while (query.next()) rows << listRowFrom(query);
     return rows;
 }
 

@@ -106,8 +106,19 @@ struct ListRow {
     QString customerName, customerRealName, customerPhone, customerAddress, remark, createRealName;
 };
 
+// The list in windows, for a view over millions of notes: how many notes the filter lists with
+// keys up to the highest key now (`topId`), and the rows of one window of them, newest first
+// (keys up to `topId` and below `below`, `offset` rows skipped).
+bool ListSize(ListFilter filter, const QDateTime& now, int* rows, qint64* topId);
+QList<ListRow> ListWindow(ListFilter filter, const QDateTime& now, qint64 topId, qint64 below,
+                          int offset, int limit, bool* ok = nullptr);
+// The list row of one stored note; none when it is not stored.
+std::optional<ListRow> ListRowByNumber(const QString& deliveryNO);
+
 // Keys of the notes a filter lists, newest stored first. `ok` tells whether the query ran.
-QList<qint64> ListIds(ListFilter filter, const QDateTime& now, bool* ok = nullptr);
+// With `topId` >= 0 only keys up to it (the notes a paged list counted).
+QList<qint64> ListIds(ListFilter filter, const QDateTime& now, bool* ok = nullptr,
+                      qint64 topId = -1);
 
 // The rows with these keys, newest first; keys of notes deleted meanwhile give no row.
 QList<ListRow> ListRowsByIds(const QList<qint64>& ids);
