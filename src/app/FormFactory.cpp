@@ -12,6 +12,8 @@
 #include "masterdata/TfrmRemark.h"
 #include "masterdata/TfrmUser.h"
 #include "printsetup/TfrmPrintSetting.h"
+#include "stats/TfrmStatDelivery.h"
+#include "stats/TfrmStatSale.h"
 #include "ui/Session.h"
 
 // Forms register here: include the header and name the class in its line below.
@@ -46,8 +48,9 @@ const Registration kForms[] = {
     {FormKind::User, "登录用户", &FormSlots::frmUser, make<masterdata::TfrmUser>},
     {FormKind::Template, "打印模板", &FormSlots::frmTemplate, nullptr},
     {FormKind::Import, "批量导入", &FormSlots::frmImport, make<masterdata::TfrmImport>},
-    {FormKind::StatDelivery, "送货单统计", &FormSlots::frmStatDelivery, nullptr},
-    {FormKind::StatSale, "销量统计", &FormSlots::frmStatSale, nullptr},
+    {FormKind::StatDelivery, "送货单统计", &FormSlots::frmStatDelivery,
+     make<stats::TfrmStatDelivery>},
+    {FormKind::StatSale, "销量统计", &FormSlots::frmStatSale, make<stats::TfrmStatSale>},
 };
 
 const Registration& registration(FormKind kind) {

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractSeries>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPieSeries>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+#include "../office/XlsxWriterTestReader.h"
+#include "StatFixtures.h"
+#include "app/FormFactory.h"
+#include "data/ADOHelper.h"
+#include "data/IniHelper.h"
+#include "stats/StatModels.h"
+#include "stats/TfrmStatDelivery.h"
+#include "stats/TfrmStatSale.h"
+#include "support/RecordingUi.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+class StatFormTest : public testsupport::DataFolderTest {
+protected:
+    void SetUp() override {
+        DataFolderTest::SetUp();
+        fixClock(QDateTime(QDate(2015, 9, 13), QTime(10, 0, 0)));
+    }
+    // Only the date range on, May 2015, as a user sets it with clicks.
+    void onlyMay(stats::TfrmStatBase& w) {
+        for (QCheckBox* box : {w.chkDeliveryNO, w.chkCustomerName, w.chkCreateRealName}) {
+            if (box->isChecked()) box->click();
+        }
+        if (!w.chkDeliveryDate->isChecked()) w.chkDeliveryDate->click();
+        w.deBegein->setDate(QDate(2015, 5, 1));
+        w.deEnd->setDate(QDate(2015, 5, 31));
+    }
+    static QString cell(QTableView* view, int row, int column) {
+        return view->model()->index(row, column).data().toString();
+    }
+    testsupport::RecordingUi recording;
+};
+
+TEST_F(StatFormTest, FiltersStartFromTheSharedKeysAndClicksWriteThem) {
+    {
+        stats::TfrmStatSale sale;
+        sale.show();
+        // Defaults: every filter on, range one month back to today, grid style.
+        EXPECT_TRUE(sale.chkDeliveryNO->isChecked());
+        EXPECT_TRUE(sale.edtDeliveryNO->isEnabled());
+        EXPECT_EQ(sale.deBegein->date(), QDate(2015, 8, 13));
+        EXPECT_EQ(sale.deEnd->date(), QDate(2015, 9, 13));
+        EXPECT_EQ(sale.cbShowStyle->currentIndex(), 0);
+        EXPECT_EQ(sale.cbCreateRealName->itemText(sale.cbCreateRealName->count() - 1),
+                  QStringLiteral("未登录"));
+        EXPECT_EQ(sale.cbCustomerName->currentIndex(), -1);
+
+        sale.chkCustomerName->click();
+        EXPECT_FALSE(sale.cbCustomerName->isEnabled());
+        EXPECT_FALSE(sale.imgRefreshCustomerName->isEnabled());
+        sale.chkDeliveryDate->click();
+        EXPECT_FALSE(sale.deBegein->isEnabled());
+        EXPECT_FALSE(sale.deEnd->isEnabled());
+        sale.cbShowStyle->setCurrentIndex(3);  // 折线图表
+        EXPECT_FALSE(sale.btnExportExcel->isEnabled());
+    }
+    EXPECT_EQ(data::ReadConfigInteger("Main", "StatShowStyle", -9), 3);
+    EXPECT_FALSE(data::ReadConfigBool("Main", "StatCustomerName", true));
+
+    // The other window takes over what was chosen in this one.
+    stats::TfrmStatDelivery delivery;
+    delivery.show();
+    EXPECT_EQ(delivery.cbShowStyle->currentIndex(), 3);
+    EXPECT_FALSE(delivery.chkCustomerName->isChecked());
+    EXPECT_FALSE(delivery.cbCustomerName->isEnabled());
+    EXPECT_FALSE(delivery.chkDeliveryDate->isChecked());
+    EXPECT_TRUE(delivery.chkCreateRealName->isChecked());
+    EXPECT_TRUE(delivery.cbCreateRealName->isEnabled());
+
+    // A window already open follows a change made in the other when it comes back.
+    stats::TfrmStatSale sale;
+    sale.show();
+    sale.cbShowStyle->setCurrentIndex(1);
+    sale.chkCustomerName->click();
+    delivery.hide();
+    delivery.show();
+    EXPECT_EQ(delivery.cbShowStyle->currentIndex(), 1);
+    EXPECT_TRUE(delivery.cbCustomerName->isEnabled());
+}
+
+TEST_F(StatFormTest, GridRunCountsTotalsAndListsTheClickedNotesLines) {
+    statstest::StoreMayNotes();
+    stats::TfrmStatDelivery w;
+    w.show();
+    EXPECT_EQ(w.gbResult->title(), QStringLiteral("统计结果"));
+    onlyMay(w);
+    QTest::keyClick(w.edtDeliveryNO, Qt::Key_Return);  // Enter runs 统计
+    EXPECT_EQ(w.gbResult->title(), QStringLiteral("统计结果 - 记录总数: 2    销售总额: 75.00"));
+    ASSERT_EQ(w.sgMain->model()->rowCount(), 2);
+    EXPECT_EQ(cell(w.sgMain, 1, 0), QStringLiteral("2"));
+    EXPECT_EQ(cell(w.sgMain, 1, 1), QStringLiteral("A0002"));
+    EXPECT_EQ(cell(w.sgMain, 1, 2), QStringLiteral("2015-05-31 23:59:59"));
+    EXPECT_EQ(cell(w.sgMain, 1, 3), QStringLiteral("43.50"));
+    EXPECT_EQ(cell(w.sgMain, 1, 4), QStringLiteral("O'Brien商行"));
+    EXPECT_EQ(cell(w.sgMain, 1, 9), QStringLiteral("李四"));
+    EXPECT_TRUE(w.sgMain->isVisible());
+    EXPECT_FALSE(w.dbcht1->isVisible());
+
+    const QRect row2 = w.sgMain->visualRect(w.sgMain->model()->index(1, 2));
+    QTest::mouseClick(w.sgMain->viewport(), Qt::LeftButton, {}, row2.center());
+    ASSERT_EQ(w.sgDetail->model()->rowCount(), 2);
+    EXPECT_EQ(cell(w.sgDetail, 0, 1), QStringLiteral("A0002"));
+    EXPECT_EQ(cell(w.sgDetail, 0, 2), QStringLiteral("螺丝"));
+    EXPECT_EQ(cell(w.sgDetail, 0, 4), QStringLiteral("3"));
+    EXPECT_EQ(cell(w.sgDetail, 0, 5), QStringLiteral("10.50"));
+    EXPECT_EQ(cell(w.sgDetail, 1, 6), QStringLiteral("12.00"));
+
+    // No match: only the header remains and the figures are zero; the lines stay.
+    w.deBegein->setDate(QDate(2010, 1, 1));
+    w.deEnd->setDate(QDate(2010, 1, 31));
+    w.btnStat->click();
+    EXPECT_EQ(w.gbResult->title(), QStringLiteral("统计结果 - 记录总数: 0    销售总额: 0.00"));
+    EXPECT_EQ(w.sgMain->model()->rowCount(), 0);
+    EXPECT_EQ(w.sgDetail->model()->rowCount(), 2);
+
+    // A statement the database refuses is reported; the grid stays as it was.
+    onlyMay(w);
+    w.btnStat->click();
+    ASSERT_EQ(w.sgMain->model()->rowCount(), 2);
+    data::ExecSql(" drop table tb_DeliveryDetail ");
+    data::ExecSql(" drop table tb_DeliveryMain ");
+    failures.messages.clear();
+    w.btnStat->click();
+    EXPECT_FALSE(failures.messages.isEmpty());
+    EXPECT_EQ(w.gbResult->title(), QStringLiteral("统计结果 - 记录总数: 2    销售总额: 75.00"));
+}
+
+TEST_F(StatFormTest, SalesCountGroupsAndEveryChartKindSwitchesWithTheExportButton) {
+    statstest::StoreMayNotes();
+    stats::TfrmStatSale w;
+    w.show();
+    onlyMay(w);
+    w.btnStat->click();
+    const QString caption = QStringLiteral("统计结果 - 记录总数: 3    销售总额: 75.00");
+    EXPECT_EQ(w.gbResult->title(), caption);
+    EXPECT_EQ(w.sg1->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("数量"));
+
+    const struct {
+        int index;
+        QAbstractSeries::SeriesType type;
+    } kinds[] = {{1, QAbstractSeries::SeriesTypeBar},
+                 {2, QAbstractSeries::SeriesTypePie},
+                 {3, QAbstractSeries::SeriesTypeLine},
+                 {4, QAbstractSeries::SeriesTypeArea},
+                 {5, QAbstractSeries::SeriesTypeScatter}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.index);
+        const bool gridShown = w.sg1->isVisible();
+        w.cbShowStyle->setCurrentIndex(k.index);
+        EXPECT_FALSE(w.btnExportExcel->isEnabled());
+        EXPECT_EQ(w.sg1->isVisible(), gridShown);  // the style alone changes nothing shown
+        w.btnStat->click();
+        EXPECT_TRUE(w.dbcht1->isVisible());
+        EXPECT_FALSE(w.sg1->isVisible());
+        QChart* chart = w.dbcht1->chart();
+        EXPECT_EQ(chart->title(), QStringLiteral("销量统计"));
+        ASSERT_EQ(chart->series().size(), 1);
+        EXPECT_EQ(chart->series().first()->type(), k.type);
+        EXPECT_EQ(chart->series().first()->name(), QStringLiteral("销量统计"));
+        EXPECT_FALSE(w.lblChartNote->isVisible());  // three groups are drawn whole
+        EXPECT_EQ(w.gbResult->title(), caption);    // the chart leaves the grid's figures
+    }
+    auto* pie = [&] {
+        w.cbShowStyle->setCurrentIndex(2);
+        w.btnStat->click();
+        return qobject_cast<QPieSeries*>(w.dbcht1->chart()->series().first());
+    }();
+    ASSERT_TRUE(pie);
+    EXPECT_EQ(pie->count(), 3);
+    EXPECT_DOUBLE_EQ(pie->sum(), 75.0);
+
+    w.cbShowStyle->setCurrentIndex(0);
+    EXPECT_TRUE(w.btnExportExcel->isEnabled());
+    w.btnStat->click();
+    EXPECT_TRUE(w.sg1->isVisible());
+    EXPECT_FALSE(w.dbcht1->isVisible());
+}
+
+TEST_F(StatFormTest, ExportWritesHeaderAndNumbersAndReportsFailures) {
+    statstest::StoreMayNotes();
+    stats::TfrmStatSale w;
+    w.show();
+    EXPECT_EQ(w.exportFileName(), QStringLiteral("销量统计(统计时间2015年09月13日)"));
+    onlyMay(w);
+    w.btnStat->click();
+
+    const QString base = dir() + QStringLiteral("/销量");
+    recording.fileAnswers << base;  // no extension typed: .xlsx is added
+    w.btnExportExcel->click();
+    ASSERT_FALSE(recording.messages.isEmpty());
+    EXPECT_EQ(recording.last()->text, QStringLiteral("导出成功！"));
+    const auto cells = testsupport::ReadSheetCells(base + ".xlsx");
+    EXPECT_EQ(cells.value("A1").value, QStringLiteral("序号"));
+    EXPECT_EQ(cells.value("B1").value, QStringLiteral("产品名称"));
+    EXPECT_EQ(cells.value("F1").value, QStringLiteral("金额"));
+    double amounts = 0, quantities = 0;
+    for (int row = 2; row <= 4; ++row) {
+        const auto amount = cells.value(QStringLiteral("F%1").arg(row));
+        EXPECT_EQ(amount.type, QString()) << "a number cell, not text";
+        amounts += amount.value.toDouble();
+        quantities += cells.value(QStringLiteral("D%1").arg(row)).value.toDouble();
+        EXPECT_EQ(cells.value(QStringLiteral("B%1").arg(row)).value, QStringLiteral("螺丝"));
+    }
+    EXPECT_DOUBLE_EQ(amounts, 75.0);
+    EXPECT_DOUBLE_EQ(quantities, 7.0);
+    EXPECT_FALSE(cells.contains("A5"));
+
+    // Cancelling the dialog does nothing; a place that cannot be written says so.
+    recording.messages.clear();
+    w.btnExportExcel->click();
+    EXPECT_TRUE(recording.messages.isEmpty());
+    recording.fileAnswers << dir() + QStringLiteral("/没有这个文件夹/x.xlsx");
+    w.btnExportExcel->click();
+    ASSERT_EQ(recording.messages.size(), 1);
+    EXPECT_EQ(recording.last()->kind, ui::MessageKind::Error);
+    EXPECT_NE(recording.last()->text, QStringLiteral("导出成功！"));
+    EXPECT_TRUE(recording.last()->text.contains(QStringLiteral("没有这个文件夹")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StatFormRegistration, NavigationAndQuickButtonsOpenTheStatisticsWindows) {
+    std::unique_ptr<QWidget> delivery(app::CreateForm(app::FormKind::StatDelivery));
+    std::unique_ptr<QWidget> sale(app::CreateForm(app::FormKind::StatSale));
+    EXPECT_TRUE(qobject_cast<stats::TfrmStatDelivery*>(delivery.get()));
+    EXPECT_TRUE(qobject_cast<stats::TfrmStatSale*>(sale.get()));
+    EXPECT_EQ(delivery->windowTitle(), app::FormCaption(app::FormKind::StatDelivery));
+    EXPECT_EQ(sale->windowTitle(), app::FormCaption(app::FormKind::StatSale));
+}
+
+}  // namespace
