@@ -23,7 +23,7 @@ struct ChartPlan {
     int total = 0;             // points in the result
 };
 
-inline constexpr int kMaxBars = 50;
+inline constexpr int kMaxBars = 30;
 inline constexpr int kMaxSlices = 20;         // the 19 largest and "其他"
 inline constexpr int kMaxLineBuckets = 1000;  // each gives its smallest and largest point
 

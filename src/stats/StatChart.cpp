@@ -19,9 +19,11 @@ namespace stats {
 namespace {
 
 constexpr int kAxisLabels = 8;  // labels along the x axis of line, area and point charts
+constexpr int kBarsWithValues = 15;
+constexpr double kLabelledSliceShare = 0.03;
 
 QString shortLabel(const QString& text) {
-    constexpr int kMax = 14;
+    constexpr int kMax = 16;
     return text.size() <= kMax ? text : text.left(kMax - 1) + QChar(0x2026);
 }
 
@@ -47,27 +49,15 @@ QValueAxis* valueAxis(const QList<ChartPoint>& points) {
     return axis;
 }
 
-void fillBars(QChart* chart, const QString& title, const QList<ChartPoint>& points) {
-    auto* set = new QBarSet(title);
-    QStringList labels;
-    for (int i = 0; i < points.size(); ++i) {
-        *set << points.at(i).value;
-        // Category labels must differ; two notes of the same day still get two bars.
-        QString label = shortLabel(points.at(i).label);
-        while (labels.contains(label)) label += QChar(0x200B);
-        labels << label;
-    }
-    auto* series = new QBarSeries;
-    series->setName(title);
-    series->append(set);
-    series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    series->setLabelsFormat(QStringLiteral("@value"));
-    series->setLabelsPrecision(10);
-    chart->addSeries(series);
-    auto* x = new QBarCategoryAxis;
-    x->append(labels);
-    if (points.size() > 8) x->setLabelsAngle(-60);
+// Axis labels must differ; two notes of the same day still get two places.
+QString uniqueLabel(const QString& text, const QStringList& used) {
+    QString label = shortLabel(text);
+    while (used.contains(label)) label += QChar(0x200B);
+    return label;
+}
+
+void attachAxes(QChart* chart, QAbstractSeries* series, QAbstractAxis* x,
+                const QList<ChartPoint>& points) {
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     QValueAxis* y = valueAxis(points);
@@ -76,17 +66,43 @@ void fillBars(QChart* chart, const QString& title, const QList<ChartPoint>& poin
     chart->legend()->setVisible(false);
 }
 
+void fillBars(QChart* chart, const QString& title, const QList<ChartPoint>& points) {
+    auto* set = new QBarSet(title);
+    QStringList labels;
+    for (int i = 0; i < points.size(); ++i) {
+        *set << points.at(i).value;
+        labels << uniqueLabel(points.at(i).label, labels);
+    }
+    auto* series = new QBarSeries;
+    series->setName(title);
+    series->append(set);
+    // Value marks only where they fit above their bars.
+    series->setLabelsVisible(points.size() <= kBarsWithValues);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    series->setLabelsFormat(QStringLiteral("@value"));
+    series->setLabelsPrecision(10);
+    chart->addSeries(series);
+    auto* x = new QBarCategoryAxis;
+    x->append(labels);
+    if (points.size() > 8) x->setLabelsAngle(-45);
+    attachAxes(chart, series, x, points);
+}
+
 void fillPie(QChart* chart, const QString& title, const QList<ChartPoint>& points) {
     auto* series = new QPieSeries;
     series->setName(title);
+    double sum = 0;
+    for (const ChartPoint& p : points) sum += p.value;
     for (const ChartPoint& p : points) {
         QPieSlice* slice = series->append(
             shortLabel(p.label) + QStringLiteral(": ") + delivery::FormatFixed2(p.value), p.value);
-        slice->setLabelVisible(true);
+        // Labels of thin slices would pile up on each other; the legend names every slice.
+        slice->setLabelVisible(p.value >= sum * kLabelledSliceShare);
     }
-    series->setPieSize(0.6);
+    series->setPieSize(0.7);
     chart->addSeries(series);
-    chart->legend()->setVisible(false);
+    chart->legend()->setVisible(true);
+    chart->legend()->setAlignment(Qt::AlignRight);
 }
 
 void fillXY(QChart* chart, const QString& title, const QList<ChartPoint>& points, ShowStyle style,
@@ -117,18 +133,11 @@ void fillXY(QChart* chart, const QString& title, const QList<ChartPoint>& points
     QStringList used;
     const int step = std::max<int>(1, int(points.size()) / kAxisLabels);
     for (int i = 0; i < points.size(); i += step) {
-        QString label = shortLabel(points.at(i).label);
-        while (used.contains(label)) label += QChar(0x200B);
-        used << label;
-        x->append(label, points.at(i).position);
+        used << uniqueLabel(points.at(i).label, used);
+        x->append(used.last(), points.at(i).position);
     }
     if (!used.isEmpty()) x->setLabelsAngle(-30);
-    chart->addAxis(x, Qt::AlignBottom);
-    series->attachAxis(x);
-    QValueAxis* y = valueAxis(points);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(y);
-    chart->legend()->setVisible(false);
+    attachAxes(chart, series, x, points);
 }
 
 }  // namespace

@@ -354,8 +354,13 @@ void TfrmStatBase::btnStatClick() {
         stack_->setCurrentIndex(0);
         return;
     }
-    const QString note = FillChart(dbcht1->chart(), caption_, points,
-                                   static_cast<ShowStyle>(cbShowStyle->currentIndex()));
+    // A new chart each run: the old one's axes and labels go with it in one piece.
+    auto* chart = new QChart;
+    const QString note =
+        FillChart(chart, caption_, points, static_cast<ShowStyle>(cbShowStyle->currentIndex()));
+    QChart* old = dbcht1->chart();
+    dbcht1->setChart(chart);
+    delete old;
     lblChartNote->setText(note);
     lblChartNote->setVisible(!note.isEmpty());
     stack_->setCurrentIndex(1);

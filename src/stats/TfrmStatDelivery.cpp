@@ -64,8 +64,9 @@ bool TfrmStatDelivery::runStatistics(const StatFilter& filter, bool gridMode, in
     }
     points->reserve(keys.ids.size());
     for (int i = 0; i < keys.ids.size(); ++i) {
-        points->append(
-            ChartPoint{DeliveryStatModel::dateText(keys.dates.at(i)), keys.totals.at(i), i});
+        // Minutes are enough to tell notes apart on an axis.
+        points->append(ChartPoint{keys.dates.at(i).toString(QStringLiteral("yyyy-MM-dd hh:mm")),
+                                  keys.totals.at(i), i});
     }
     return true;
 }
