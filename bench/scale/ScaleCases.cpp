@@ -14,6 +14,7 @@
 
 #include "SqliteRef.h"
 #include "data/Database.h"
+#include "delivery/DeliveryBatchPrint.h"
 #include "delivery/DeliveryListModel.h"
 #include "delivery/DeliveryStore.h"
 #include "delivery/PrintDelivery.h"
@@ -309,26 +310,26 @@ void PrintBatch(const QString& dir, int count) {
     QStringList numbers;
     for (int i = 0; i < count; ++i) numbers << QStringLiteral("B%1").arg(i, 7, 10, QChar('0'));
     QTemporaryDir out;
-    int pages = 0;
-    report::PreparedPage sample;
+    const auto sample = delivery::PrepareDelivery(numbers.first(), kTemplate);
+    if (!sample) return;
     const qint64 s = nowNs();
-    // One file per note: the only way there is.
-    for (const QString& no : numbers) {
-        const auto prepared = delivery::PrepareDelivery(no, kTemplate);
-        if (!prepared || !report::WritePdf(prepared.value(), out.filePath("note.pdf"))) return;
-        pages += prepared.value().pages.size();
-        sample = prepared.value().pages.first();
+    // The template read once, every note into one file.
+    const auto written = delivery::ExportDeliveriesPdf(numbers, kTemplate, out.filePath("all.pdf"));
+    if (!written) {
+        std::fprintf(stderr, "batch failed: %s\n", qPrintable(written.error()));
+        return;
     }
+    const int pages = written.value();
     const double app = msSince(s);
     const double appPeak = peakMb();
     data::CloseConnections();
     Db db(dbPath(dir));
     const qint64 r = nowNs();
     for (const QString& no : numbers) readNoteC(db, no);
-    writePlainPdf(sample, pages, out.filePath("plain.pdf"));
+    writePlainPdf(sample.value().pages.first(), pages, out.filePath("plain.pdf"));
     const double ref = msSince(r);
     std::printf(
-        "| %d notes into one PDF | %.2f ms per page (%d pages, one file per note), peak %.0f MB | "
+        "| %d notes into one PDF | %.2f ms per page (%d pages in one file), peak %.0f MB | "
         "C API reads + plain QPdfWriter %.2f ms per page | |\n",
         count, app / pages, pages, appPeak, ref / pages);
 }

@@ -10,6 +10,7 @@
 #include "data/ADOHelper.h"
 #include "data/DataPaths.h"
 #include "data/Provisioning.h"
+#include "delivery/DeliveryBatchPrint.h"
 #include "delivery/PrintDelivery.h"
 #include "masterdata/Import.h"
 #include "report/PreviewWindow.h"
@@ -20,8 +21,8 @@ namespace {
 bool wantsHeadless(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
-        if (a == "--init" || a == "--export-pdf" || a == "--scramble-password" || a == "--import" ||
-            a == "--help" || a == "-h")
+        if (a == "--init" || a == "--export-pdf" || a == "--from" || a == "--to" ||
+            a == "--scramble-password" || a == "--import" || a == "--help" || a == "-h")
             return true;
     }
     return false;
@@ -48,6 +49,9 @@ int RunTarnex(int argc, char* argv[]) {
     const QCommandLineOption templateOption("template", QStringLiteral("导出所用的打印模板名称"),
                                             "NAME");
     const QCommandLineOption outOption("out", QStringLiteral("导出的 PDF 文件"), "FILE");
+    // Several notes into one PDF: --export-pdf NO1,NO2,... or --from DATE --to DATE.
+    const QCommandLineOption fromOption("from", QStringLiteral("导出此日期起的送货单"), "DATE");
+    const QCommandLineOption toOption("to", QStringLiteral("导出到此日期止的送货单"), "DATE");
     const QCommandLineOption scrambleOption(
         "scramble-password", QStringLiteral("从标准输入读取密码，输出其加密形式，然后退出"));
     const QCommandLineOption importOption(
@@ -58,6 +62,7 @@ int RunTarnex(int argc, char* argv[]) {
     parser.addOption(dataDirOption);
     parser.addOption(initOption);
     parser.addOptions({exportOption, templateOption, outOption, scrambleOption});
+    parser.addOptions({fromOption, toOption});
     parser.process(application);
 
     const QString dir = data::ResolveDataDir(parser.value(dataDirOption));
@@ -79,6 +84,13 @@ int RunTarnex(int argc, char* argv[]) {
         std::fprintf(stdout, "%s\n",
                      QStringLiteral("数据目录已就绪：%1").arg(dir).toUtf8().constData());
         return 0;
+    }
+    if (parser.isSet(fromOption) || parser.isSet(toOption) ||
+        parser.value(exportOption).contains(',')) {
+        return delivery::RunBatchExportCommand(provisioned ? QString() : provisioned.error(),
+                                               parser.value(exportOption), parser.value(fromOption),
+                                               parser.value(toOption), parser.value(templateOption),
+                                               parser.value(outOption));
     }
     if (parser.isSet(exportOption)) {
         return delivery::RunExportPdfCommand(provisioned ? QString() : provisioned.error(),

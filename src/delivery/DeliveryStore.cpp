@@ -297,6 +297,13 @@ std::optional<ListRow> ListRowByNumber(const QString& deliveryNO) {
     return listRowFrom(query);
 }
 
+QStringList DeliveryNumbersBetween(const QDateTime& from, const QDateTime& to) {
+    return data::GetColumnList(
+        " select DeliveryNO from tb_DeliveryMain where DeliveryDate between ? and ? "
+        " order by DeliveryDate, ID ",
+        {data::DateTimeParam(from), data::DateTimeParam(to)});
+}
+
 QList<qint64> ListIds(ListFilter filter, const QDateTime& now, bool* ok, qint64 topId) {
     QString sql = QStringLiteral(" select ID from tb_DeliveryMain ");
     QVariantList params;

@@ -114,6 +114,8 @@ QList<ListRow> ListWindow(ListFilter filter, const QDateTime& now, qint64 topId,
                           int offset, int limit, bool* ok = nullptr);
 // The list row of one stored note; none when it is not stored.
 std::optional<ListRow> ListRowByNumber(const QString& deliveryNO);
+// Numbers of the notes dated from `from` to `to` (both included), oldest first.
+QStringList DeliveryNumbersBetween(const QDateTime& from, const QDateTime& to);
 
 // Keys of the notes a filter lists, newest stored first. `ok` tells whether the query ran.
 // With `topId` >= 0 only keys up to it (the notes a paged list counted).
