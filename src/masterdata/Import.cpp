@@ -6,7 +6,7 @@
 #include "data/ADOHelper.h"
 #include "data/Database.h"
 #include "data/FailureReporter.h"
-#include "masterdata/CustomerStore.h"
+#include "masterdata/ImportStore.h"
 #include "masterdata/ProductStore.h"
 
 namespace masterdata {
@@ -27,42 +27,26 @@ private:
     data::FailureSink previous_;
 };
 
-// PostgreSQL abandons a whole transaction after one failed statement; a savepoint around
-// each insert confines a failure to its row. SQLite undoes only the failed statement itself.
-class RowSavepoint {
-public:
-    explicit RowSavepoint(bool use) : use_(use) {
-        if (use_) run("SAVEPOINT import_row");
-    }
-    void release(bool ok) {
-        if (use_) run(ok ? "RELEASE SAVEPOINT import_row" : "ROLLBACK TO SAVEPOINT import_row");
-    }
-
-private:
-    static void run(const char* sql) {
-        QSqlQuery q;
-        data::GetQuery(q, QString::fromLatin1(sql));
-    }
-    bool use_;
-};
-
-bool importRow(ImportKind kind, const QString (&cell)[kColumns], bool savepoints,
+bool importRow(ImportKind kind, const QString (&cell)[kColumns], ImportStatements& statements,
                ImportCounts& counts) {
     const QString& name = cell[1];
-    if (kind == ImportKind::Customers ? CustomerExists(name) : ProductExists(name)) {
+    if (statements.exists(name)) {
         ++counts.duplicate;
         return true;
     }
-    // A price that is no number fails here, before any SQL.
-    if (kind == ImportKind::Products && !ParsePrice(cell[3])) {
-        ++counts.failed;
-        return true;
+    QVariant fourth = cell[3];
+    if (kind == ImportKind::Products) {
+        // A price that is no number fails here, before any SQL.
+        const std::optional<double> price = ParsePrice(cell[3]);
+        if (!price) {
+            ++counts.failed;
+            return true;
+        }
+        fourth = *price;
     }
-    RowSavepoint savepoint(savepoints);
-    const bool ok = kind == ImportKind::Customers
-                        ? InsertCustomer(cell[0], cell[1], cell[2], cell[3], cell[4])
-                        : InsertProduct(cell[0], cell[1], cell[2], cell[3], cell[4]);
-    savepoint.release(ok);
+    statements.savepoint();
+    const bool ok = statements.insert(cell[0], cell[1], cell[2], fourth, cell[4]);
+    statements.releaseSavepoint(ok);
     ++(ok ? counts.saved : counts.failed);
     return ok;
 }
@@ -90,12 +74,12 @@ ImportResult ImportSheet(ImportKind kind, const office::Sheet& sheet,
     ImportResult result;
     result.rows = std::max(0, sheet.rowCount() - 1);
     FailureCollector collector(&result.firstDatabaseFailure);
-    const bool savepoints = data::IsPostgres();
     ImportCounts& counts = result.counts;
     const int lastRow = sheet.rowCount();
     int row = 2;  // row 1 holds the titles
     while (row <= lastRow && !result.cancelled) {
         data::Transaction batch;
+        ImportStatements statements(kind == ImportKind::Customers);
         const int savedBefore = counts.saved;
         const int batchEnd = std::min(lastRow, row + kImportBatchRows - 1);
         for (; row <= batchEnd; ++row) {
@@ -110,7 +94,7 @@ ImportResult ImportSheet(ImportKind kind, const office::Sheet& sheet,
             if (blank)
                 ++counts.blank;
             else
-                importRow(kind, cell, savepoints && batch.isActive(), counts);
+                importRow(kind, cell, statements, counts);
             if (progress && !progress(counts, result.rows)) {
                 result.cancelled = true;
                 ++row;

@@ -338,14 +338,14 @@ bool Reader::readWorksheet(const QString& part) {
             return false;
         }
         const QXmlStreamAttributes a = xml.attributes();
-        const QString ref = a.value("r").toString();
+        const QStringView ref = a.value("r");
         qint64 cellRow = row == 0 ? 1 : row;
         if (ref.isEmpty()) {
             ++column;
         } else {
             const auto parsed = parseRef(ref);
             if (!parsed || parsed->second == 0) {
-                error_ = QStringLiteral("单元格位置“%1”无效。").arg(ref.left(20));
+                error_ = QStringLiteral("单元格位置“%1”无效。").arg(ref.left(20).toString());
                 return false;
             }
             column = parsed->second;
@@ -358,8 +358,10 @@ bool Reader::readWorksheet(const QString& part) {
                          .arg(cellRow);
             return false;
         }
-        const QString where = QStringLiteral("单元格 %1%2").arg(columnName(column)).arg(cellRow);
-        const QString type = a.value("t").toString();
+        auto where = [&] {
+            return QStringLiteral("单元格 %1%2").arg(columnName(column)).arg(cellRow);
+        };
+        const QStringView type = a.value("t");
         const int style = a.value("s").toInt();
         QString value;
         bool hasValue = false;
@@ -373,7 +375,7 @@ bool Reader::readWorksheet(const QString& part) {
                 if (child == QLatin1String("v") || child == QLatin1String("is")) {
                     value.clear();
                     hasValue = true;
-                    if (!readText(xml, &value, u"rPh")) return tooLong(where);
+                    if (!readText(xml, &value, u"rPh")) return tooLong(where());
                 } else {
                     ++depth;  // a formula or an extension: its text is not the value
                 }
@@ -386,7 +388,7 @@ bool Reader::readWorksheet(const QString& part) {
             bool ok = false;
             const qint64 index = value.trimmed().toLongLong(&ok);
             if (!ok || index < 0 || index >= qint64(shared_.size())) {
-                error_ = QStringLiteral("%1引用的共享字符串不存在。").arg(where);
+                error_ = QStringLiteral("%1引用的共享字符串不存在。").arg(where());
                 return false;
             }
             text = shared_[size_t(index)];
