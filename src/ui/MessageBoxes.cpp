@@ -33,6 +33,23 @@ public:
         box.exec();
         return true;
     }
+    Answer askYesNoCancel(const QString& title, const QString& text) override {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton,
+                        QApplication::activeWindow());
+        box.addButton(QMessageBox::Yes)->setText(QStringLiteral("是"));
+        box.addButton(QMessageBox::No)->setText(QStringLiteral("否"));
+        box.addButton(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        switch (box.exec()) {
+            case QMessageBox::Yes:
+                return Answer::Yes;
+            case QMessageBox::No:
+                return Answer::No;
+            default:
+                return Answer::Cancel;
+        }
+    }
     QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
                          const QString& filter) override {
         return QFileDialog::getOpenFileName(parent, caption, dir, filter);
@@ -74,6 +91,9 @@ void ShowError(const QString& text) {
 }
 bool AskConfirm(const QString& text) {
     return Ui().message(MessageKind::Confirm, QStringLiteral("确认"), text);
+}
+Answer AskYesNoCancel(const QString& text) {
+    return Ui().askYesNoCancel(QStringLiteral("确认"), text);
 }
 void ShowTip(const QString& text) { Ui().message(MessageKind::Tip, QStringLiteral("提示"), text); }
 

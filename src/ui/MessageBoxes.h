@@ -11,6 +11,7 @@ class QWidget;
 namespace ui {
 
 enum class MessageKind { Info, Error, Confirm, Tip, Failure };
+enum class Answer { Yes, No, Cancel };
 
 class UiServices {
 public:
@@ -23,6 +24,11 @@ public:
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter) = 0;
     virtual bool openFolder(const QString& path) = 0;
+    // A question with the buttons 是, 否 and 取消 (Yes the default; closing the box cancels).
+    // Without an override it is asked as a yes/no question.
+    virtual Answer askYesNoCancel(const QString& title, const QString& text) {
+        return message(MessageKind::Confirm, title, text) ? Answer::Yes : Answer::No;
+    }
 };
 
 // The services in use; never null. SetUiServices(nullptr) restores the real dialogs.
@@ -35,6 +41,8 @@ void ShowInfo(const QString& text);
 void ShowError(const QString& text);
 bool AskConfirm(const QString& text);
 void ShowTip(const QString& text);
+// "确认" with 是/否/取消, e.g. whether to save changes before closing.
+Answer AskYesNoCancel(const QString& text);
 
 // Routes the data layer's failure messages into a plain message dialog.
 void InstallFailureDialog();

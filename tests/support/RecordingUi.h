@@ -38,6 +38,10 @@ public:
         dialogs << caption + "|" + filter;
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     }
+    ui::Answer askYesNoCancel(const QString& title, const QString& text) override {
+        messages << Message{ui::MessageKind::Confirm, title, text};
+        return choiceAnswers.isEmpty() ? ui::Answer::Cancel : choiceAnswers.takeFirst();
+    }
     bool openFolder(const QString& path) override {
         openedFolders << path;
         return true;
@@ -53,7 +57,8 @@ public:
     QList<Message> messages;
     QList<bool> confirmAnswers;  // answers to AskConfirm, in order
     bool defaultConfirm = true;
-    QStringList fileAnswers;  // answers to file dialogs, in order
+    QList<ui::Answer> choiceAnswers;  // answers to AskYesNoCancel, in order; then Cancel
+    QStringList fileAnswers;          // answers to file dialogs, in order
     QStringList dialogs;
     QStringList openedFolders;
 
