@@ -1,5 +1,8 @@
 #include "report/TemplateDocument.h"
 
+#include <QFile>
+#include <QSaveFile>
+
 #include "report/Fr3File.h"
 #include "report/TemplateProperties.h"
 
@@ -40,15 +43,28 @@ data::Expected<bool> TemplateDocument::load(const QString& path) {
     if (!tpl) return data::Expected<bool>::failure(tpl.error());
     path_ = path;
     setTemplate(std::move(tpl.value()));
+    QFile file(path);
+    loadedBytes_ = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    loadedXml_ = SerializeTemplate(tpl_);
     return true;
 }
 
 data::Expected<bool> TemplateDocument::save(const QString& path) {
     const QString target = path.isEmpty() ? path_ : path;
     if (target.isEmpty()) return data::Expected<bool>::failure(QStringLiteral("模板没有文件名。"));
-    const auto written = WriteTemplate(tpl_, target);
-    if (written) path_ = target;
-    return written;
+    // A template without changes is written back as it was read, byte for byte, so that
+    // saving never rewrites the formatting of a file made elsewhere.
+    const QByteArray xml = SerializeTemplate(tpl_);
+    const QByteArray& bytes = !loadedBytes_.isEmpty() && xml == loadedXml_ ? loadedBytes_ : xml;
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
+        return data::Expected<bool>::failure(
+            QStringLiteral("无法保存模板文件“%1”：%2").arg(target, file.errorString()));
+    }
+    path_ = target;
+    loadedBytes_ = bytes;
+    loadedXml_ = xml;
+    return true;
 }
 
 void TemplateDocument::setTemplate(Template tpl) {

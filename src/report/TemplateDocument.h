@@ -22,7 +22,8 @@ public:
 
     // Reads the file; on failure the document stays as it was.
     data::Expected<bool> load(const QString& path);
-    // Writes to `path` (the loaded file when empty) and makes it the document's file.
+    // Writes to `path` (the loaded file when empty) and makes it the document's file. A
+    // template without changes since it was read is written with the file's own bytes.
     data::Expected<bool> save(const QString& path = {});
     QString filePath() const { return path_; }
 
@@ -97,6 +98,8 @@ private:
 
     Template tpl_;
     QString path_;
+    QByteArray loadedBytes_;  // the file as read or last saved
+    QByteArray loadedXml_;    // what the writer makes of the template as it was then
     ItemId lastId_ = 0;
 };
 
