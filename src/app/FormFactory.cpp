@@ -1,8 +1,13 @@
 #include "app/FormFactory.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QTableView>
 #include <QVBoxLayout>
 
+#include "data/Clock.h"
+#include "delivery/DeliveryListModel.h"
+#include "delivery/PrintDelivery.h"
 #include "delivery/TfrmDeliveryNO.h"
 #include "delivery/TfrmPrint.h"
 #include "masterdata/TfrmCustomer.h"
@@ -12,6 +17,7 @@
 #include "masterdata/TfrmRemark.h"
 #include "masterdata/TfrmUser.h"
 #include "printsetup/TfrmPrintSetting.h"
+#include "printsetup/TfrmTemplate.h"
 #include "stats/TfrmStatDelivery.h"
 #include "stats/TfrmStatSale.h"
 #include "ui/Session.h"
@@ -25,6 +31,31 @@ namespace {
 template <typename Form>
 QWidget* make(QWidget* parent) {
     return new Form(parent);
+}
+
+// The template designer previews the note selected in the editor's list, with the logo as
+// printing puts it in (the shell is the one place that knows both windows).
+std::optional<report::designer::PreviewData> selectedNotePreview() {
+    auto* editor = qobject_cast<delivery::TfrmPrint*>(Slots().frmPrint.data());
+    const delivery::ListRow* row =
+        editor ? editor->listModel->rowAt(editor->sgList->currentIndex().row()) : nullptr;
+    if (!row) return std::nullopt;
+    const auto datasets = delivery::DeliveryDatasets(row->deliveryNO);
+    if (!datasets) return std::nullopt;
+    report::designer::PreviewData data{datasets.value(), {}, "送货单 " + row->deliveryNO};
+    data.options.now = data::Now();
+    const report::Dataset* setting = report::FindDataset(data.datasets, "frxDsSetting");
+    const int logo = setting ? setting->fieldIndex("Logo") : -1;
+    const QImage image(logo >= 0 && !setting->rows.isEmpty()
+                           ? setting->rows.first().value(logo).toString().trimmed()
+                           : QString());
+    if (!image.isNull()) data.options.pictures.insert("PicLogo", image);
+    return data;
+}
+
+QWidget* makeTemplateForm(QWidget* parent) {
+    printsetup::TfrmTemplate::SetPreviewSource(selectedNotePreview);
+    return new printsetup::TfrmTemplate(parent);
 }
 
 struct Registration {
@@ -46,7 +77,7 @@ const Registration kForms[] = {
     {FormKind::Remark, "备注信息", &FormSlots::frmRemark, make<masterdata::TfrmRemark>},
     {FormKind::DeliveryNO, "送货单号", &FormSlots::frmDeliveryNO, make<delivery::TfrmDeliveryNO>},
     {FormKind::User, "登录用户", &FormSlots::frmUser, make<masterdata::TfrmUser>},
-    {FormKind::Template, "打印模板", &FormSlots::frmTemplate, nullptr},
+    {FormKind::Template, "打印模板", &FormSlots::frmTemplate, makeTemplateForm},
     {FormKind::Import, "批量导入", &FormSlots::frmImport, make<masterdata::TfrmImport>},
     {FormKind::StatDelivery, "送货单统计", &FormSlots::frmStatDelivery,
      make<stats::TfrmStatDelivery>},

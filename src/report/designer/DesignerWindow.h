@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+
+#include "report/designer/DesignerLauncher.h"
+
+class QAction;
+class QLabel;
+class QToolBar;
+class QUndoStack;
+
+namespace report {
+class TemplateDocument;
+}
+
+// The template designer: the page with its bands and objects in the middle, the datasets'
+// fields on the left, the properties of the selection on the right, and a tool bar for
+// saving, previewing, inserting, aligning, undo and zoom.
+namespace report::designer {
+
+class DesignScene;
+class DesignView;
+class FieldTree;
+class PropertyPanel;
+
+class DesignerWindow : public QDialog {
+    Q_OBJECT
+public:
+    // Takes the loaded document over.
+    DesignerWindow(TemplateDocument* doc, PreviewSource source, QWidget* parent = nullptr);
+
+    TemplateDocument* document() const { return doc_; }
+    QUndoStack* undoStack() const { return stack_; }
+    DesignScene* scene() const { return scene_; }
+    DesignView* view() const { return view_; }
+    FieldTree* fieldTree() const { return fields_; }
+    PropertyPanel* propertyPanel() const { return panel_; }
+    // Tool bar actions by object name ("actSave", "actUndo", ...).
+    QAction* action(const QString& name) const { return actions_.value(name); }
+
+public slots:
+    bool save();
+    bool saveAs();
+    void preview();
+    void editText(report::ItemId id);
+    // A field double-clicked in the field tree.
+    void insertField(const QString& expression);
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QAction* addAction(QToolBar* bar, const QString& name, const QString& text,
+                       const QKeySequence& shortcut = {});
+    void buildToolBar(QToolBar* bar);
+    void updateTitle();
+    void updateActions();
+
+    TemplateDocument* doc_;
+    PreviewSource source_;
+    QUndoStack* stack_;
+    DesignScene* scene_;
+    DesignView* view_;
+    FieldTree* fields_;
+    PropertyPanel* panel_;
+    QLabel* lblZoom_;
+    QHash<QString, QAction*> actions_;
+    bool shown_ = false;
+};
+
+}  // namespace report::designer

@@ -1,0 +1,454 @@
+#include "report/designer/PropertyPanel.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include "report/TemplateDocument.h"
+#include "report/designer/Background.h"
+#include "report/designer/DesignScene.h"
+#include "report/designer/commands/SetBackgroundCommand.h"
+#include "report/designer/commands/SetBandPropertyCommand.h"
+#include "report/designer/commands/SetObjectPropertyCommand.h"
+#include "report/designer/commands/SetPagePropertyCommand.h"
+#include "ui/MessageBoxes.h"
+
+namespace report::designer {
+namespace {
+
+// How a number is shown: pixels as millimetres.
+double shown(const PropertyFormat& f, double v) {
+    return f.unit == PropertyUnit::Pixel ? v / kPxPerMm : v;
+}
+double stored(const PropertyFormat& f, double v) {
+    return f.unit == PropertyUnit::Pixel ? std::round(v * kPxPerMm * 100) / 100 : v;
+}
+
+void paintSwatch(QPushButton* b, const QColor& c) {
+    b->setText(c.isValid() ? c.name() : QStringLiteral("无"));
+    b->setStyleSheet(c.isValid() ? QStringLiteral("background:%1; color:%2;")
+                                       .arg(c.name(), c.lightness() < 128 ? "white" : "black")
+                                 : QString());
+}
+
+}  // namespace
+
+QList<PropertyPanel::Paper> PropertyPanel::papers() {
+    return {{QStringLiteral("A4"), 210, 297},
+            {QStringLiteral("三等分"), 241, 93.1},
+            {QStringLiteral("二等分"), 241, 139.7}};
+}
+
+PropertyPanel::PropertyPanel(DesignScene* scene, QWidget* parent) : QWidget(parent), scene_(scene) {
+    setObjectName(QStringLiteral("propertyPanel"));
+    caption_ = new QLabel(this);
+    caption_->setObjectName(QStringLiteral("lblPropertyCaption"));
+    QFont bold = caption_->font();
+    bold.setBold(true);
+    caption_->setFont(bold);
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(caption_);
+    layout->addWidget(scroll_, 1);
+    connect(scene_, &DesignScene::selectionEdited, this, &PropertyPanel::sync);
+    sync();
+}
+
+QWidget* PropertyPanel::editorFor(const QString& attr) const { return editors_.value(attr); }
+
+void PropertyPanel::sync() {
+    if (updating_) return;
+    Target target = Target::Page;
+    QList<ItemId> ids = scene_->selectedObjects();
+    if (!ids.isEmpty()) {
+        target = Target::Objects;
+    } else if (const ItemId band = scene_->selectedBand()) {
+        target = Target::Band;
+        ids = {band};
+    }
+    if (scene_->document()->model().pages.isEmpty()) target = Target::None;
+    if (target != target_ || ids != ids_) {
+        target_ = target;
+        ids_ = ids;
+        rebuild();
+    } else {
+        refresh();
+    }
+}
+
+void PropertyPanel::refresh() {
+    updating_ = true;
+    for (const auto& r : refreshers_) r();
+    updating_ = false;
+}
+
+void PropertyPanel::rebuild() {
+    refreshers_.clear();
+    editors_.clear();
+    body_ = new QWidget;
+    form_ = new QFormLayout(body_);
+    form_->setLabelAlignment(Qt::AlignRight);
+    form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    const TemplateDocument* doc = scene_->document();
+    switch (target_) {
+        case Target::Objects: {
+            const ReportObject* o = doc->object(ids_.first());
+            caption_->setText(ids_.size() > 1
+                                  ? QStringLiteral("%1 个对象").arg(ids_.size())
+                                  : QStringLiteral("对象 %1").arg(o ? o->name : QString()));
+            addObjectRows();
+            break;
+        }
+        case Target::Band: {
+            const Band* b = doc->band(ids_.first());
+            caption_->setText(QStringLiteral("区 %1").arg(b ? b->name : QString()));
+            addBandRows();
+            break;
+        }
+        case Target::Page:
+            caption_->setText(QStringLiteral("页面"));
+            addPageRows();
+            break;
+        case Target::None:
+            caption_->setText(QString());
+            break;
+    }
+    // The old editors may be the ones whose signal led here: deleted later, not now.
+    if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
+    scroll_->setWidget(body_);
+    refresh();
+}
+
+void PropertyPanel::addRow(const QString& label, QWidget* editor, const QString& attr,
+                           std::function<void()> refresh) {
+    editor->setObjectName(QStringLiteral("prop_") + QString(attr).replace('.', '_'));
+    form_->addRow(label + QStringLiteral("："), editor);
+    editors_.insert(attr, editor);
+    if (refresh) refreshers_ << refresh;
+}
+
+QWidget* PropertyPanel::editorFor(const PropertyFormat& f, std::function<QVariant()> get,
+                                  std::function<void(const QVariant&)> set,
+                                  std::function<void()>* refresh) {
+    const auto guarded = [this, set](const QVariant& v) {
+        if (!updating_) set(v);
+    };
+    switch (f.type) {
+        case PropertyType::Number: {
+            auto* spin = new QDoubleSpinBox(body_);
+            spin->setKeyboardTracking(false);
+            spin->setDecimals(2);
+            spin->setRange(f.low < f.high ? shown(f, f.low) : -10000,
+                           f.low < f.high ? shown(f, f.high) : 10000);
+            if (f.unit == PropertyUnit::Pixel || f.unit == PropertyUnit::Millimetre)
+                spin->setSuffix(QStringLiteral(" mm"));
+            connect(spin, &QDoubleSpinBox::valueChanged, this,
+                    [=, this](double v) { guarded(stored(f, v)); });
+            *refresh = [=, this] { spin->setValue(shown(f, get().toDouble())); };
+            return spin;
+        }
+        case PropertyType::Integer: {
+            auto* spin = new QSpinBox(body_);
+            spin->setKeyboardTracking(false);
+            spin->setRange(f.low < f.high ? int(f.low) : -100000,
+                           f.low < f.high ? int(f.high) : 100000);
+            if (f.unit == PropertyUnit::Degree) spin->setSuffix(QStringLiteral(" °"));
+            connect(spin, &QSpinBox::valueChanged, this, [=, this](int v) { guarded(v); });
+            *refresh = [=, this] { spin->setValue(get().toInt()); };
+            return spin;
+        }
+        case PropertyType::Bool: {
+            auto* box = new QCheckBox(body_);
+            connect(box, &QCheckBox::toggled, this, [=, this](bool v) { guarded(v); });
+            *refresh = [=, this] { box->setChecked(get().toBool()); };
+            return box;
+        }
+        case PropertyType::Enum: {
+            auto* combo = new QComboBox(body_);
+            combo->addItems(f.labels.isEmpty() ? f.names : f.labels);
+            connect(combo, &QComboBox::currentIndexChanged, this, [=, this](int i) {
+                if (i >= 0) guarded(i);
+            });
+            *refresh = [=, this] { combo->setCurrentIndex(get().toInt()); };
+            return combo;
+        }
+        case PropertyType::Flags: {
+            // Two columns, so that four words fit a narrow panel.
+            auto* row = new QWidget(body_);
+            auto* layout = new QGridLayout(row);
+            layout->setContentsMargins(0, 0, 0, 0);
+            QList<QCheckBox*> boxes;
+            const QStringList labels = f.labels.isEmpty() ? f.names : f.labels;
+            for (int bit = 0; bit < labels.size(); ++bit) {
+                auto* box = new QCheckBox(labels[bit], row);
+                boxes << box;
+                layout->addWidget(box, bit / 2, bit % 2);
+                connect(box, &QCheckBox::toggled, this, [=, this](bool on) {
+                    int v = get().toInt();
+                    v = on ? (v | (1 << bit)) : (v & ~(1 << bit));
+                    guarded(v);
+                });
+            }
+            *refresh = [=, this] {
+                const int v = get().toInt();
+                for (int bit = 0; bit < boxes.size(); ++bit) boxes[bit]->setChecked(v & (1 << bit));
+            };
+            return row;
+        }
+        case PropertyType::Color: {
+            auto* row = new QWidget(body_);
+            auto* layout = new QHBoxLayout(row);
+            layout->setContentsMargins(0, 0, 0, 0);
+            auto* button = new QPushButton(row);
+            auto* clear = new QToolButton(row);
+            clear->setText(QStringLiteral("无"));
+            clear->setToolTip(QStringLiteral("不填充"));
+            layout->addWidget(button, 1);
+            layout->addWidget(clear);
+            connect(button, &QPushButton::clicked, this, [=, this] {
+                const QColor c = QColorDialog::getColor(get().value<QColor>(), this);
+                if (c.isValid()) guarded(c);
+            });
+            connect(clear, &QToolButton::clicked, this, [=, this] { guarded(QColor()); });
+            *refresh = [=, this] { paintSwatch(button, get().value<QColor>()); };
+            return row;
+        }
+        case PropertyType::Picture: {
+            auto* button = new QPushButton(QStringLiteral("选择图片…"), body_);
+            connect(button, &QPushButton::clicked, this, [=, this] {
+                const QString path = ui::Ui().openFileName(
+                    this, QStringLiteral("选择图片"), QString(),
+                    QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp *.gif)"));
+                if (path.isEmpty()) return;
+                const QImage image(path);
+                if (image.isNull()) {
+                    ui::ShowError(QStringLiteral("无法读取图片文件“%1”。").arg(path));
+                    return;
+                }
+                guarded(image);
+            });
+            *refresh = [] {};
+            return button;
+        }
+        case PropertyType::Text:
+        default: {
+            auto* edit = new QLineEdit(body_);
+            connect(edit, &QLineEdit::editingFinished, this, [=, this] {
+                if (edit->text() != get().toString()) guarded(edit->text());
+            });
+            *refresh = [=, this] {
+                if (!edit->hasFocus()) edit->setText(get().toString());
+            };
+            return edit;
+        }
+    }
+}
+
+void PropertyPanel::setObjects(const QString& attr, const QVariant& value) {
+    QList<ItemId> ids;
+    for (ItemId id : ids_) {
+        const ReportObject* o = scene_->document()->object(id);
+        const ObjectProperty* p = FindObjectProperty(attr);
+        if (o && p && p->appliesTo(o->kind) &&
+            scene_->document()->objectProperty(id, attr) != value)
+            ids << id;
+    }
+    if (attr == QLatin1String("Name")) {
+        const QString name = value.toString().trimmed();
+        const ItemId other = scene_->document()->findObjectByName(name);
+        if (name.isEmpty() || (other && other != ids_.value(0)) ||
+            scene_->document()->findBandByName(name)) {
+            ui::ShowError(
+                QStringLiteral("名称“%1”不能使用：名称不能为空，也不能与其他对象或区相同。")
+                    .arg(name));
+            refresh();
+            return;
+        }
+    }
+    if (!ids.isEmpty())
+        scene_->undoStack()->push(
+            new SetObjectPropertyCommand(scene_->document(), ids, attr, value));
+}
+
+void PropertyPanel::addObjectRows() {
+    const TemplateDocument* doc = scene_->document();
+    for (const ObjectProperty& p : ObjectProperties()) {
+        // Shown when it applies to every selected object; the name only for one object.
+        bool applies = !(p.attr == QLatin1String("Name") && ids_.size() > 1);
+        for (ItemId id : ids_) {
+            const ReportObject* o = doc->object(id);
+            if (!o || !p.appliesTo(o->kind)) applies = false;
+        }
+        if (!applies) continue;
+        const ItemId first = ids_.first();
+        const QString attr = p.attr;
+        std::function<void()> refresh;
+        QWidget* editor = editorFor(
+            p, [=, this] { return scene_->document()->objectProperty(first, attr); },
+            [=, this](const QVariant& v) { setObjects(attr, v); }, &refresh);
+        addRow(p.label, editor, attr, refresh);
+    }
+}
+
+void PropertyPanel::setBand(const QString& attr, const QVariant& value) {
+    TemplateDocument* doc = scene_->document();
+    const ItemId id = ids_.value(0);
+    if (doc->bandProperty(id, attr) == value) return;
+    if (attr == QLatin1String("Name")) {
+        const QString name = value.toString().trimmed();
+        const ItemId other = doc->findBandByName(name);
+        if (name.isEmpty() || (other && other != id) || doc->findObjectByName(name)) {
+            ui::ShowError(
+                QStringLiteral("名称“%1”不能使用：名称不能为空，也不能与其他对象或区相同。")
+                    .arg(name));
+            refresh();
+            return;
+        }
+    }
+    scene_->undoStack()->push(new SetBandPropertyCommand(doc, id, attr, value));
+}
+
+void PropertyPanel::addBandRows() {
+    const TemplateDocument* doc = scene_->document();
+    const ItemId id = ids_.first();
+    for (const BandProperty& p : BandProperties()) {
+        if (p.attr == QLatin1String("Top")) continue;  // the designer stacks the bands
+        const QString attr = p.attr;
+        const auto get = [=, this] { return scene_->document()->bandProperty(id, attr); };
+        const auto set = [=, this](const QVariant& v) { setBand(attr, v); };
+        std::function<void()> refresh;
+        QWidget* editor = nullptr;
+        if (attr == QLatin1String("DataSetName") || attr == QLatin1String("Child")) {
+            // A choice among the datasets or the child bands, typed text allowed.
+            auto* combo = new QComboBox(body_);
+            combo->setEditable(true);
+            combo->addItem(QString());
+            if (attr == QLatin1String("DataSetName")) {
+                combo->addItems({"frxDsDetail", "frxDsMain", "frxDsSetting"});
+            } else {
+                for (ItemId other : doc->bandIds(scene_->page())) {
+                    const Band* b = doc->band(other);
+                    if (b && b->kind == BandKind::Child && other != id) combo->addItem(b->name);
+                }
+            }
+            connect(combo, &QComboBox::textActivated, this, [=, this](const QString& text) {
+                if (!updating_) set(text);
+            });
+            connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [=, this] {
+                if (!updating_ && combo->currentText() != get().toString())
+                    set(combo->currentText());
+            });
+            refresh = [=, this] { combo->setCurrentText(get().toString()); };
+            editor = combo;
+        } else {
+            editor = editorFor(p, get, set, &refresh);
+        }
+        addRow(p.label, editor, attr, refresh);
+    }
+}
+
+void PropertyPanel::setPage(const QList<QPair<QString, QVariant>>& values) {
+    TemplateDocument* doc = scene_->document();
+    bool differs = false;
+    for (const auto& v : values) differs |= doc->pageProperty(scene_->page(), v.first) != v.second;
+    if (differs) scene_->undoStack()->push(new SetPagePropertyCommand(doc, scene_->page(), values));
+}
+
+void PropertyPanel::addPageRows() {
+    const int page = scene_->page();
+    auto* paper = new QComboBox(body_);
+    for (const Paper& p : papers()) {
+        paper->addItem(QStringLiteral("%1 (%2 × %3 mm)").arg(p.name).arg(p.width).arg(p.height));
+    }
+    paper->addItem(QStringLiteral("自定义"));
+    connect(paper, &QComboBox::activated, this, [=, this](int i) {
+        if (i < 0 || i >= papers().size()) return;
+        const Paper p = papers()[i];
+        setPage(
+            {{QStringLiteral("PaperWidth"), p.width}, {QStringLiteral("PaperHeight"), p.height}});
+    });
+    addRow(QStringLiteral("纸张"), paper, QStringLiteral("Paper"), [=, this] {
+        const ReportPage& pg = scene_->document()->model().pages[page];
+        int index = int(papers().size());
+        for (int i = 0; i < papers().size(); ++i) {
+            if (qAbs(papers()[i].width - pg.paperWidth) < 0.05 &&
+                qAbs(papers()[i].height - pg.paperHeight) < 0.05)
+                index = i;
+        }
+        paper->setCurrentIndex(index);
+    });
+    for (const PageProperty& p : PageProperties()) {
+        if (p.attr == QLatin1String("Name")) continue;
+        const QString attr = p.attr;
+        std::function<void()> refresh;
+        QWidget* editor = editorFor(
+            p, [=, this] { return scene_->document()->pageProperty(page, attr); },
+            [=, this](const QVariant& v) {
+                setPage({{attr, v}});
+            },
+            &refresh);
+        addRow(p.label, editor, attr, refresh);
+    }
+
+    // The background picture: only in the designer, never printed.
+    auto* row = new QWidget(body_);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* choose = new QPushButton(QStringLiteral("选择…"), row);
+    auto* remove = new QPushButton(QStringLiteral("去掉"), row);
+    layout->addWidget(choose);
+    layout->addWidget(remove);
+    auto* opacity = new QSpinBox(body_);
+    opacity->setRange(5, 100);
+    opacity->setSuffix(QStringLiteral(" %"));
+    opacity->setKeyboardTracking(false);
+    const auto background = [=, this] {
+        return ReadBackground(scene_->document()->model().pages[page]);
+    };
+    const auto push = [=, this](const QImage& image, double alpha) {
+        scene_->undoStack()->push(new SetBackgroundCommand(scene_->document(), page, image, alpha));
+    };
+    connect(choose, &QPushButton::clicked, this, [=, this] {
+        const QString path =
+            ui::Ui().openFileName(this, QStringLiteral("选择背景图片（预印表格的扫描件）"),
+                                  QString(), QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp)"));
+        if (path.isEmpty()) return;
+        const QImage image(path);
+        if (image.isNull()) {
+            ui::ShowError(QStringLiteral("无法读取图片文件“%1”。").arg(path));
+            return;
+        }
+        push(image, background().opacity);
+    });
+    connect(remove, &QPushButton::clicked, this, [=, this] {
+        if (!background().image.isNull()) push(QImage(), 0.5);
+    });
+    connect(opacity, &QSpinBox::valueChanged, this, [=, this](int v) {
+        const Background bg = background();
+        if (!updating_ && !bg.image.isNull()) push(bg.image, v / 100.0);
+    });
+    row->setToolTip(QStringLiteral("背景图片只在设计器中显示，用来对齐预印纸张，不会打印"));
+    addRow(QStringLiteral("背景图片"), row, QStringLiteral("Background"),
+           [=, this] { remove->setEnabled(!background().image.isNull()); });
+    addRow(QStringLiteral("背景透明度"), opacity, QStringLiteral("BackgroundOpacity"), [=, this] {
+        opacity->setValue(qRound(background().opacity * 100));
+        opacity->setEnabled(!background().image.isNull());
+    });
+}
+
+}  // namespace report::designer

@@ -1,0 +1,320 @@
+// The designer's edits of the selection, of objects and of bands; each one undo step.
+#include <QApplication>
+#include <QClipboard>
+#include <QGraphicsSceneDragDropEvent>
+#include <QGraphicsView>
+#include <QMimeData>
+#include <QUndoStack>
+
+#include "report/Fr3File.h"
+#include "report/TemplateDocument.h"
+#include "report/TextBlock.h"
+#include "report/designer/DesignScene.h"
+#include "report/designer/FieldTree.h"
+#include "report/designer/commands/DeleteBandCommand.h"
+#include "report/designer/commands/DeleteObjectsCommand.h"
+#include "report/designer/commands/InsertBandCommand.h"
+#include "report/designer/commands/InsertObjectsCommand.h"
+#include "report/designer/commands/MoveObjectsCommand.h"
+#include "report/designer/commands/ResizeObjectsCommand.h"
+#include "report/designer/commands/SetBandPropertyCommand.h"
+#include "ui/MessageBoxes.h"
+
+namespace report::designer {
+namespace {
+
+const char kObjectsMimeType[] = "application/x-tarnex-objects";
+constexpr double kBandGap = 20;  // between bands, room for the caption
+constexpr double kNewBandHeight = 26;
+
+double round2(double v) { return std::round(v * 100) / 100; }
+
+QString bandStem(BandKind kind) {
+    switch (kind) {
+        case BandKind::ReportTitle:
+            return QStringLiteral("ReportTitle");
+        case BandKind::PageHeader:
+            return QStringLiteral("PageHeader");
+        case BandKind::Header:
+            return QStringLiteral("Header");
+        case BandKind::MasterData:
+            return QStringLiteral("MasterData");
+        case BandKind::Child:
+            return QStringLiteral("Child");
+        case BandKind::Footer:
+            return QStringLiteral("Footer");
+        case BandKind::PageFooter:
+            return QStringLiteral("PageFooter");
+        case BandKind::ReportSummary:
+            return QStringLiteral("ReportSummary");
+    }
+    return QStringLiteral("Band");
+}
+
+}  // namespace
+
+FontSpec DesignScene::defaultFont() const {
+    for (const ReportPage& page : doc_->model().pages) {
+        for (const Band& b : page.bands) {
+            for (const ReportObject& o : b.objects) {
+                if (o.kind == ObjectKind::Memo) {
+                    FontSpec f = o.font;
+                    f.style = 0;
+                    f.height = -13;
+                    return f;
+                }
+            }
+        }
+    }
+    FontSpec f;
+    f.name = QStringLiteral("Droid Sans Fallback");
+    return f;
+}
+
+void DesignScene::setPendingInsert(std::optional<ObjectKind> kind) {
+    pendingInsert_ = kind;
+    for (QGraphicsView* v : views()) {
+        v->viewport()->setCursor(kind ? Qt::CrossCursor : Qt::ArrowCursor);
+    }
+}
+
+void DesignScene::moveSelection(double dx, double dy) {
+    QList<MoveObjectsCommand::Move> moves;
+    for (ItemId id : selectionOrder_) {
+        const ReportObject* o = doc_->object(id);
+        if (!o) continue;
+        const ItemId band = doc_->bandOf(id);
+        moves << MoveObjectsCommand::Move{id, band, band, QPointF(o->left, o->top),
+                                          QPointF(round2(o->left + dx), round2(o->top + dy))};
+    }
+    if (!moves.isEmpty()) stack_->push(new MoveObjectsCommand(doc_, moves, true));
+}
+
+void DesignScene::resizeSelection(double dw, double dh) {
+    QList<SetGeometryCommand::Change> changes;
+    for (ItemId id : selectionOrder_) {
+        const ReportObject* o = doc_->object(id);
+        if (!o) continue;
+        const QRectF from = SetGeometryCommand::rectOf(*o);
+        const double low = o->kind == ObjectKind::Line ? 0 : 2;
+        QRectF to = from;
+        to.setWidth(round2(qMax(low, from.width() + dw)));
+        to.setHeight(round2(qMax(low, from.height() + dh)));
+        if (to != from) changes << SetGeometryCommand::Change{id, from, to};
+    }
+    if (!changes.isEmpty()) stack_->push(new ResizeObjectsCommand(doc_, changes, true));
+}
+
+void DesignScene::deleteSelection() {
+    if (selectionOrder_.isEmpty()) return;
+    stack_->push(new DeleteObjectsCommand(doc_, selectionOrder_));
+}
+
+void DesignScene::alignSelection(AlignObjectsCommand::Mode mode) {
+    auto* command = new AlignObjectsCommand(doc_, selectionOrder_, mode);
+    if (command->isEmpty()) {
+        delete command;
+        return;
+    }
+    stack_->push(command);
+}
+
+void DesignScene::copySelection() {
+    if (selectionOrder_.isEmpty()) return;
+    // The copies travel as a small template: one band holding them, named after the band of
+    // the first one.
+    Template tpl;
+    ReportPage page;
+    Band band;
+    band.kind = BandKind::MasterData;
+    if (const Band* source = doc_->band(doc_->bandOf(selectionOrder_.first()))) {
+        band.name = source->name;
+    }
+    for (ItemId id : selectionOrder_) {
+        if (const ReportObject* o = doc_->object(id)) band.objects << *o;
+    }
+    page.bands << band;
+    tpl.pages << page;
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(kObjectsMimeType), SerializeTemplate(tpl));
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+void DesignScene::cutSelection() {
+    if (selectionOrder_.isEmpty()) return;
+    copySelection();
+    stack_->push(new DeleteObjectsCommand(doc_, selectionOrder_, QStringLiteral("剪切")));
+}
+
+void DesignScene::paste() {
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasFormat(QString::fromLatin1(kObjectsMimeType))) return;
+    const auto tpl = ParseTemplate(mime->data(QString::fromLatin1(kObjectsMimeType)));
+    if (!tpl || tpl.value().pages.isEmpty() || tpl.value().pages.first().bands.isEmpty()) return;
+    const Band& copied = tpl.value().pages.first().bands.first();
+    ItemId target = selectedBand();
+    if (!target && !selectionOrder_.isEmpty()) target = doc_->bandOf(selectionOrder_.first());
+    if (!target) target = doc_->findBandByName(copied.name);
+    if (!target) target = targetBand();
+    if (!target) return;
+    // A copy that would land exactly on an object of the same place is moved a little.
+    bool covers = false;
+    for (const ReportObject& o : copied.objects) {
+        for (ItemId id : doc_->objectIds(target)) {
+            const ReportObject* there = doc_->object(id);
+            if (there && SetGeometryCommand::rectOf(*there) == SetGeometryCommand::rectOf(o))
+                covers = true;
+        }
+    }
+    const double offset = covers ? 2 * grid_.step : 0;
+    QList<InsertObjectsCommand::Entry> entries;
+    for (ReportObject o : copied.objects) {
+        o.left = round2(o.left + offset);
+        o.top = round2(o.top + offset);
+        entries << InsertObjectsCommand::Entry{target, o};
+    }
+    auto* command = new InsertObjectsCommand(doc_, entries, QStringLiteral("粘贴"));
+    stack_->push(command);
+    selectObjects(command->ids());
+}
+
+ItemId DesignScene::insertObject(ObjectKind kind, ItemId band, const QPointF& at) {
+    if (!doc_->band(band)) return 0;
+    ReportObject o;
+    o.kind = kind;
+    o.left = at.x();
+    o.top = at.y();
+    QString text;
+    switch (kind) {
+        case ObjectKind::Memo:
+            o.text = QStringLiteral("文本");
+            o.font = defaultFont();
+            o.width = round2(25 * kPxPerMm);
+            o.height = round2(5 * kPxPerMm);
+            o.vAlign = VAlign::Center;
+            text = QStringLiteral("插入文本");
+            break;
+        case ObjectKind::Line:
+            o.width = round2(25 * kPxPerMm);
+            o.height = 0;
+            text = QStringLiteral("插入线条");
+            break;
+        case ObjectKind::Shape:
+            o.width = round2(25 * kPxPerMm);
+            o.height = round2(10 * kPxPerMm);
+            text = QStringLiteral("插入矩形");
+            break;
+        case ObjectKind::Picture: {
+            const QString path =
+                ui::Ui().openFileName(nullptr, QStringLiteral("选择图片"), QString(),
+                                      QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp *.gif)"));
+            if (path.isEmpty()) return 0;
+            QImage image(path);
+            if (image.isNull()) {
+                ui::ShowError(QStringLiteral("无法读取图片文件“%1”。").arg(path));
+                return 0;
+            }
+            o.picture = image;
+            QSizeF size = image.size();
+            size.scale(QSizeF(40 * kPxPerMm, 40 * kPxPerMm), Qt::KeepAspectRatio);
+            if (size.width() > image.width()) size = image.size();
+            o.width = round2(size.width());
+            o.height = round2(size.height());
+            text = QStringLiteral("插入图片");
+            break;
+        }
+    }
+    auto* command = new InsertObjectsCommand(doc_, {{band, o}}, text);
+    stack_->push(command);
+    selectObjects(command->ids());
+    return command->ids().value(0);
+}
+
+ItemId DesignScene::insertField(const QString& expression, ItemId band, const QPointF& at) {
+    if (!doc_->band(band) || expression.isEmpty()) return 0;
+    ReportObject o;
+    o.kind = ObjectKind::Memo;
+    o.text = expression;
+    o.font = defaultFont();
+    o.vAlign = VAlign::Center;
+    o.left = at.x();
+    o.top = at.y();
+    const QFont font = MakeFont(o.font);
+    o.width = round2(TextWidth(expression, font) + 2 * o.gapX + 2);
+    o.height = round2(qMax(5 * kPxPerMm, TextHeight(expression, font, 1e6, false) + 2 * o.gapY));
+    auto* command = new InsertObjectsCommand(doc_, {{band, o}}, QStringLiteral("插入字段"));
+    stack_->push(command);
+    selectObjects(command->ids());
+    return command->ids().value(0);
+}
+
+ItemId DesignScene::insertBand(BandKind kind) {
+    if (doc_->model().pages.isEmpty()) return 0;
+    const ItemId after = selectedBand() ? selectedBand() : bandOrder_.value(bandOrder_.size() - 1);
+    const Band* above = doc_->band(after);
+    Band band;
+    band.kind = kind;
+    band.name = doc_->uniqueName(bandStem(kind));
+    band.height = kNewBandHeight;
+    band.top = above ? round2(above->top + above->height + kBandGap) : kBandGap;
+    if (kind == BandKind::MasterData) band.dataSetName = QStringLiteral("frxDsDetail");
+    const int index = above ? doc_->indexOf(after) + 1 : -1;
+
+    stack_->beginMacro(QStringLiteral("插入%1").arg(band.name));
+    // The bands below make room, so that they keep their order by top.
+    for (ItemId id : bandOrder_) {
+        const Band* b = doc_->band(id);
+        if (b && above && id != after && b->top >= band.top - 0.01) {
+            stack_->push(new SetBandPropertyCommand(doc_, id, QStringLiteral("Top"),
+                                                    round2(b->top + band.height + kBandGap)));
+        }
+    }
+    auto* command = new InsertBandCommand(doc_, page(), band, index);
+    stack_->push(command);
+    // A child band inserted below a band without one becomes its child.
+    if (kind == BandKind::Child && above && above->childName.isEmpty()) {
+        stack_->push(new SetBandPropertyCommand(doc_, after, QStringLiteral("Child"), band.name));
+    }
+    stack_->endMacro();
+    selectBand(command->bandId());
+    return command->bandId();
+}
+
+void DesignScene::deleteSelectedBand() {
+    const ItemId band = selectedBand();
+    if (!band) return;
+    stack_->push(new DeleteBandCommand(doc_, band));
+}
+
+// ---- a field dragged from the field tree ----------------------------------------------
+
+bool DesignScene::acceptsField(QGraphicsSceneDragDropEvent* event) const {
+    return event->mimeData()->hasFormat(QString::fromLatin1(kFieldMimeType)) &&
+           bandAt(event->scenePos()) != 0;
+}
+
+void DesignScene::dragEnterEvent(QGraphicsSceneDragDropEvent* event) {
+    event->setAccepted(event->mimeData()->hasFormat(QString::fromLatin1(kFieldMimeType)));
+    if (event->isAccepted()) event->acceptProposedAction();
+}
+
+void DesignScene::dragMoveEvent(QGraphicsSceneDragDropEvent* event) {
+    event->setAccepted(acceptsField(event));
+    if (event->isAccepted()) event->acceptProposedAction();
+}
+
+void DesignScene::dropEvent(QGraphicsSceneDragDropEvent* event) {
+    if (!acceptsField(event)) {
+        event->ignore();
+        return;
+    }
+    const ItemId band = bandAt(event->scenePos());
+    const QString expression =
+        QString::fromUtf8(event->mimeData()->data(QString::fromLatin1(kFieldMimeType)));
+    QPointF at = snapped(event->scenePos() - bandOrigin(band));
+    at.setY(qMax(0.0, at.y()));
+    insertField(expression, band, at);
+    event->acceptProposedAction();
+}
+
+}  // namespace report::designer

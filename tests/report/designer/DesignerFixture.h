@@ -1,0 +1,101 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QGraphicsView>
+#include <QMouseEvent>
+#include <QUndoStack>
+#include <memory>
+
+#include "data/DataPaths.h"
+#include "report/Fr3File.h"
+#include "report/TemplateDocument.h"
+#include "report/designer/DesignScene.h"
+#include "report/designer/DesignView.h"
+#include "report/designer/DesignerWindow.h"
+#include "support/RecordingUi.h"
+#include "support/TestSupport.h"
+
+namespace designertest {
+
+inline const QString kA4Fixed = QStringLiteral("A4纸张（固定行数）");
+
+inline QByteArray FileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline QString TemplatePath(const QString& name) {
+    return data::TemplateDir() + "/" + name + ".fr3";
+}
+
+// A provisioned data folder (with the shipped templates) and a designer window on one of
+// them, shown at 1366 x 768 and 100 % zoom; nothing runs modally.
+class DesignerTest : public testsupport::DataFolderTest {
+protected:
+    void open(const QString& name = kA4Fixed) {
+        auto* doc = new report::TemplateDocument;
+        const auto loaded = doc->load(TemplatePath(name));
+        ASSERT_TRUE(loaded.ok()) << loaded.error().toStdString();
+        window = std::make_unique<report::designer::DesignerWindow>(doc, nullptr);
+        window->resize(1366, 768);
+        window->show();
+        window->view()->setZoom(1.0);
+        QApplication::processEvents();
+    }
+    report::TemplateDocument* doc() const { return window->document(); }
+    report::designer::DesignScene* scene() const { return window->scene(); }
+    QWidget* viewport() const { return window->view()->viewport(); }
+    report::ItemId id(const QString& name) const {
+        const report::ItemId found = doc()->findObjectByName(name);
+        EXPECT_NE(found, 0u) << name.toStdString();
+        return found;
+    }
+    const report::ReportObject& object(const QString& name) const {
+        return *doc()->object(id(name));
+    }
+    QByteArray xml() const { return report::SerializeTemplate(doc()->model()); }
+
+    // Viewport point of a scene point; the view is scrolled so that it shows.
+    QPoint at(const QPointF& scenePos) const {
+        window->view()->ensureVisible(QRectF(scenePos, QSizeF(1, 1)), 60, 60);
+        return window->view()->mapFromScene(scenePos);
+    }
+    QPointF centerOf(const QString& name) const {
+        return scene()->objectItem(id(name))->sceneObjectRect().center();
+    }
+
+    // Mouse events with the button state a real drag has.
+    void press(const QPoint& p, Qt::KeyboardModifiers mods = {}) {
+        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
+    }
+    void moveTo(const QPoint& p, Qt::KeyboardModifiers mods = {}) {
+        send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton, mods);
+    }
+    void release(const QPoint& p, Qt::KeyboardModifiers mods = {}) {
+        send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
+    }
+    void drag(const QPoint& from, const QPoint& to, Qt::KeyboardModifiers mods = {}) {
+        press(from, mods);
+        const QPoint step = (to - from) / 4;
+        for (int i = 1; i < 4; ++i) moveTo(from + step * i, mods);
+        moveTo(to, mods);
+        release(to, mods);
+    }
+    void click(const QPoint& p, Qt::KeyboardModifiers mods = {}) {
+        press(p, mods);
+        release(p, mods);
+    }
+    void send(QEvent::Type type, const QPoint& p, Qt::MouseButton button, Qt::MouseButtons buttons,
+              Qt::KeyboardModifiers mods) {
+        QMouseEvent e(type, QPointF(p), viewport()->mapToGlobal(QPointF(p)), button, buttons, mods);
+        QApplication::sendEvent(viewport(), &e);
+    }
+
+    testsupport::RecordingUi ui;
+    std::unique_ptr<report::designer::DesignerWindow> window;
+};
+
+}  // namespace designertest

@@ -1,0 +1,247 @@
+// The designer as a window: saving, closing with changes, preview, the background picture,
+// the property panel, and printing with what was saved.
+#include <QComboBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "DesignerFixture.h"
+#include "data/ADOHelper.h"
+#include "data/Database.h"
+#include "delivery/PrintDelivery.h"
+#include "report/ReportLayout.h"
+#include "report/ReportPresenter.h"
+#include "report/ReportRenderer.h"
+#include "report/designer/Background.h"
+#include "report/designer/PropertyPanel.h"
+#include "report/designer/SampleNote.h"
+#include "report/designer/commands/EditTextCommand.h"
+#include "report/designer/commands/MoveObjectsCommand.h"
+#include "report/designer/commands/SetBackgroundCommand.h"
+
+using namespace designertest;
+using namespace report;
+using namespace report::designer;
+
+namespace {
+
+class RecordingPresenter : public ReportPresenter {
+public:
+    RecordingPresenter() { previous_ = SetPresenter(this); }
+    ~RecordingPresenter() override { SetPresenter(previous_); }
+    data::Expected<bool> preview(const PreparedReport& r, const QString& t) override {
+        titles << t;
+        last = r;
+        return true;
+    }
+    data::Expected<bool> print(const PreparedReport&, const QString&) override { return false; }
+    data::Expected<bool> exportPdf(const PreparedReport&, const QString&) override { return false; }
+    QStringList titles;
+    PreparedReport last;
+
+private:
+    ReportPresenter* previous_;
+};
+
+QStringList Texts(const PreparedReport& r) {
+    QStringList out;
+    for (const PreparedPage& p : r.pages) {
+        for (const PageItem& i : p.items) out << i.text;
+    }
+    return out;
+}
+
+void InsertNote(const QString& no) {
+    ASSERT_TRUE(data::InsertRecord(
+        "INSERT INTO tb_DeliveryMain (DeliveryNO, DeliveryDate, CustomerName, TotalMoney,"
+        " TotalMoneyBig, CreateRealName) VALUES (?, ?, ?, ?, ?, ?)",
+        {no, data::DateTimeParam(QDateTime(QDate(2026, 3, 5), QTime(9, 30))),
+         QStringLiteral("华南五金"), 25.0, QStringLiteral("贰拾伍元整"), QStringLiteral("王五")}));
+    ASSERT_TRUE(data::InsertRecord(
+        "INSERT INTO tb_DeliveryDetail (\"index\", DeliveryNO, Product, ProUnit, Price, Num,"
+        " SubTotal) VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {1, no, QStringLiteral("螺栓"), QStringLiteral("个"), 12.5, 2, 25.0}));
+}
+
+// Left edge, in PDF points, of the first word of the page that starts with `word`.
+double WordLeft(const QString& pdf, const QString& word) {
+    QProcess p;
+    p.start(QStandardPaths::findExecutable("pdftotext"), {"-bbox", pdf, "-"});
+    p.waitForFinished(30000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression re(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>%1").arg(word));
+    const auto m = re.match(html);
+    return m.hasMatch() ? m.captured(1).toDouble() : -1;
+}
+
+}  // namespace
+
+TEST_F(DesignerTest, TitleShowsChangesAndClosingAsksWhetherToSave) {
+    open();
+    const QByteArray original = FileBytes(TemplatePath(kA4Fixed));
+    EXPECT_TRUE(window->windowTitle().contains(kA4Fixed));
+    EXPECT_FALSE(window->isWindowModified());
+    scene()->selectObjects({id("MemoNO")});
+    scene()->moveSelection(10, 0);
+    EXPECT_TRUE(window->isWindowModified());
+
+    ui.choiceAnswers = {ui::Answer::Cancel};
+    window->reject();
+    EXPECT_TRUE(window->isVisible()) << "取消 keeps the designer open";
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("模板已修改，是否保存？"));
+
+    ui.choiceAnswers = {ui::Answer::No};
+    window->reject();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(FileBytes(TemplatePath(kA4Fixed)), original) << "否 closes without saving";
+
+    open();
+    scene()->selectObjects({id("MemoNO")});
+    scene()->moveSelection(10, 0);
+    const double left = object("MemoNO").left;
+    ui.choiceAnswers = {ui::Answer::Yes};
+    window->reject();
+    EXPECT_FALSE(window->isVisible());
+    const auto saved = ReadTemplate(TemplatePath(kA4Fixed));
+    ASSERT_TRUE(saved.ok());
+    Template t = saved.value();
+    EXPECT_NEAR(t.findObject("MemoNO")->left, left, 1e-9) << "是 saves, then closes";
+
+    // Unchanged: no question at all.
+    open();
+    ui.messages.clear();
+    window->reject();
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(DesignerTest, SaveAsWritesACopyIntoTheTemplateFolder) {
+    open();
+    const QByteArray original = FileBytes(TemplatePath(kA4Fixed));
+    scene()->selectObjects({id("MemoCaption")});
+    scene()->moveSelection(0, 5);
+    ui.fileAnswers = {QStringLiteral("/somewhere/else/新模板.FR3")};
+    window->action("actSaveAs")->trigger();
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.texts().join("\n").toStdString();
+    EXPECT_EQ(FileBytes(TemplatePath(kA4Fixed)), original);
+    const auto copy = ReadTemplate(TemplatePath(QStringLiteral("新模板")));
+    ASSERT_TRUE(copy.ok());
+    EXPECT_TRUE(delivery::TemplateNames().contains(QStringLiteral("新模板")));
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("新模板")));
+    EXPECT_FALSE(window->isWindowModified());
+}
+
+TEST_F(DesignerTest, PreviewShowsTheChosenNoteOrASampleWithoutSaving) {
+    open();
+    RecordingPresenter presenter;
+    const QByteArray original = FileBytes(TemplatePath(kA4Fixed));
+    scene()->selectObjects({id("MemoCaption")});
+    window->undoStack()->push(new EditTextCommand(doc(), id("MemoCaption"), {"出库单", "", ""}));
+    window->action("actPreview")->trigger();
+    ASSERT_EQ(presenter.titles, QStringList{QStringLiteral("示例送货单")});
+    const QStringList texts = Texts(presenter.last);
+    EXPECT_TRUE(texts.contains(QStringLiteral("出库单")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("客户名称：示例客户有限公司")));
+    EXPECT_EQ(FileBytes(TemplatePath(kA4Fixed)), original);
+
+    InsertNote("SH1");
+    auto* doc = new TemplateDocument;
+    ASSERT_TRUE(doc->load(TemplatePath(kA4Fixed)).ok());
+    DesignerWindow other(doc, [] {
+        PreviewData d{delivery::DeliveryDatasets("SH1").value(), {}, "送货单 SH1"};
+        return std::optional<PreviewData>(d);
+    });
+    other.preview();
+    ASSERT_EQ(presenter.titles.size(), 2);
+    EXPECT_EQ(presenter.titles[1], QStringLiteral("送货单 SH1"));
+    EXPECT_TRUE(Texts(presenter.last).contains(QStringLiteral("客户名称：华南五金")));
+}
+
+TEST_F(DesignerTest, BackgroundPictureIsSavedButNeverPrinted) {
+    open();
+    const PreparedReport plain = PrepareReport(doc()->model(), SampleNoteDatasets());
+    QImage scan(120, 80, QImage::Format_RGB32);
+    scan.fill(QColor(240, 180, 180));
+    window->undoStack()->push(new SetBackgroundCommand(doc(), 0, scan, 0.4));
+    ASSERT_TRUE(window->save());
+    const auto saved = ReadTemplate(TemplatePath(kA4Fixed));
+    ASSERT_TRUE(saved.ok());
+    const Background bg = ReadBackground(saved.value().pages[0]);
+    EXPECT_EQ(bg.image.size(), scan.size());
+    EXPECT_NEAR(bg.opacity, 0.4, 1e-9);
+    const PreparedReport withBackground = PrepareReport(saved.value(), SampleNoteDatasets());
+    ASSERT_EQ(withBackground.pages.size(), plain.pages.size());
+    EXPECT_EQ(RenderPageImage(withBackground.pages[0], 48), RenderPageImage(plain.pages[0], 48));
+}
+
+TEST_F(DesignerTest, PropertyPanelEditsTheBandAndThePage) {
+    open();
+    PropertyPanel* panel = window->propertyPanel();
+    EXPECT_EQ(panel->target(), PropertyPanel::Target::Page);
+    auto* paper = qobject_cast<QComboBox*>(panel->editorFor("Paper"));
+    ASSERT_TRUE(paper);
+    EXPECT_EQ(paper->currentIndex(), 0) << "A4";
+    paper->setCurrentIndex(1);
+    emit paper->activated(1);
+    EXPECT_DOUBLE_EQ(doc()->model().pages[0].paperWidth, 241);
+    EXPECT_DOUBLE_EQ(doc()->model().pages[0].paperHeight, 93.1);
+    EXPECT_EQ(window->undoStack()->count(), 1) << "width and height are one step";
+
+    const ItemId master = doc()->findBandByName("MasterData1");
+    scene()->selectBand(master);
+    EXPECT_EQ(scene()->selectedBand(), master);
+    EXPECT_EQ(panel->target(), PropertyPanel::Target::Band);
+    auto* rows = qobject_cast<QSpinBox*>(panel->editorFor("FixedRows"));
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->value(), 25);
+    rows->setValue(12);
+    EXPECT_EQ(doc()->band(master)->fixedRows, 12);
+    window->undoStack()->undo();
+    EXPECT_EQ(doc()->band(master)->fixedRows, 25);
+    EXPECT_EQ(rows->value(), 25) << "the panel follows the undo";
+
+    scene()->selectObjects({id("Memo5"), id("Memo6")});
+    EXPECT_EQ(panel->target(), PropertyPanel::Target::Objects);
+    EXPECT_EQ(panel->editorFor("Name"), nullptr) << "no common name for two objects";
+}
+
+TEST_F(DesignerTest, PrintingUsesTheLayoutSavedInTheDesigner) {
+    InsertNote("SH20260305001");
+    const auto before = delivery::PrepareDelivery("SH20260305001", kA4Fixed);
+    ASSERT_TRUE(before.ok()) << before.error().toStdString();
+    const QString pdfBefore = dir() + "/before.pdf";
+    ASSERT_TRUE(delivery::ExportDeliveryPdf("SH20260305001", kA4Fixed, pdfBefore).ok());
+
+    open();
+    const double shift = 20 * kPxPerMm;
+    const ItemId caption = id("MemoCaption");
+    const ItemId header = doc()->bandOf(caption);
+    const ReportObject start = object("MemoCaption");
+    window->undoStack()->push(new MoveObjectsCommand(
+        doc(),
+        {{caption, header, header, {start.left, start.top}, {start.left + shift, start.top}}},
+        false));
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    window.reset();
+
+    const auto after = delivery::PrepareDelivery("SH20260305001", kA4Fixed);
+    ASSERT_TRUE(after.ok());
+    const auto rectOf = [](const PreparedReport& r) {
+        for (const PageItem& i : r.pages[0].items) {
+            if (i.name == "MemoCaption") return i.rect;
+        }
+        return QRectF();
+    };
+    EXPECT_NEAR(rectOf(after.value()).left() - rectOf(before.value()).left(), shift, 0.01);
+
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) return;
+    const QString pdfAfter = dir() + "/after.pdf";
+    ASSERT_TRUE(delivery::ExportDeliveryPdf("SH20260305001", kA4Fixed, pdfAfter).ok());
+    const double x0 = WordLeft(pdfBefore, QStringLiteral("送"));
+    const double x1 = WordLeft(pdfAfter, QStringLiteral("送"));
+    ASSERT_GT(x0, 0);
+    EXPECT_NEAR(x1 - x0, 20 / 25.4 * 72, 1.0) << "20 mm further right on paper";
+}
