@@ -1,6 +1,5 @@
 #include "stats/StatModels.h"
 
-#include "data/Database.h"
 #include "delivery/MoneyText.h"
 
 namespace stats {
@@ -61,53 +60,43 @@ int DeliveryStatModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(keys_.ids.size());
 }
 
-QString DeliveryStatModel::dateText(const QDateTime& when) {
-    return when.isValid() ? when.toString(QString::fromLatin1(data::kDateTimeFormat)) : QString();
-}
-
-const delivery::ListRow* DeliveryStatModel::rowAt(int row) const {
-    if (row < 0 || row >= keys_.ids.size()) return nullptr;
+const NoteTexts& DeliveryStatModel::rowAt(int row) const {
     const int pageNo = row / kPageSize;
-    auto it = pages_.find(pageNo);
-    if (it == pages_.end()) {
+    auto it = pages_.constFind(pageNo);
+    if (it == pages_.constEnd()) {
         if (pageOrder_.size() >= kMaxPages) pages_.remove(pageOrder_.takeFirst());
-        QHash<qint64, delivery::ListRow> page;
-        for (delivery::ListRow& r :
-             delivery::ListRowsByIds(keys_.ids.mid(qsizetype(pageNo) * kPageSize, kPageSize)))
-            page.insert(r.id, std::move(r));
         pageOrder_ << pageNo;
-        it = pages_.insert(pageNo, std::move(page));
+        it = pages_.insert(pageNo,
+                           NoteTextsByIds(keys_.ids.mid(qsizetype(pageNo) * kPageSize, kPageSize)));
     }
-    auto found = it->constFind(keys_.ids.at(row));
-    return found == it->constEnd() ? nullptr : &*found;
+    return it->at(row - pageNo * kPageSize);
 }
 
 QString DeliveryStatModel::deliveryNO(int row) const {
-    const delivery::ListRow* r = rowAt(row);
-    return r ? r->deliveryNO : QString();
+    if (row < 0 || row >= keys_.ids.size()) return QString();
+    return rowAt(row).deliveryNO;
 }
 
 QVariant DeliveryStatModel::cell(int row, int column, int role) const {
-    if (column == 2) return role == kNumberRole ? QVariant() : dateText(keys_.dates.at(row));
+    if (column == 2) return role == kNumberRole ? QVariant() : QVariant(keys_.dateTexts.at(row));
     if (column == 3) return money(keys_.totals.at(row), role);
     if (role == kNumberRole) return {};
-    const delivery::ListRow* r = rowAt(row);
-    if (!r) return {};
+    const NoteTexts& r = rowAt(row);
     switch (column) {
         case 1:
-            return r->deliveryNO;
+            return r.deliveryNO;
         case 4:
-            return r->customerName;
+            return r.customerName;
         case 5:
-            return r->customerRealName;
+            return r.customerRealName;
         case 6:
-            return r->customerPhone;
+            return r.customerPhone;
         case 7:
-            return r->customerAddress;
+            return r.customerAddress;
         case 8:
-            return r->remark;
+            return r.remark;
         case 9:
-            return r->createRealName;
+            return r.createRealName;
         default:
             return {};
     }

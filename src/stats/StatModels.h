@@ -55,16 +55,15 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     // The note number of a row ("" when the note was deleted meanwhile).
     QString deliveryNO(int row) const;
-    static QString dateText(const QDateTime& when);
 
 protected:
     QVariant cell(int row, int column, int role) const override;
 
 private:
-    const delivery::ListRow* rowAt(int row) const;
+    const NoteTexts& rowAt(int row) const;
 
     DeliveryKeys keys_;
-    mutable QHash<int, QHash<qint64, delivery::ListRow>> pages_;
+    mutable QHash<int, QList<NoteTexts>> pages_;
     mutable QList<int> pageOrder_;  // oldest fetched first
 };
 

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QSqlQuery>
+#include <charconv>
 #include <cmath>
 
 #include "data/ADOHelper.h"
@@ -67,11 +68,54 @@ bool LoadDeliveryKeys(const StatFilter& filter, DeliveryKeys* out) {
     DeliveryKeys keys;
     while (query.next()) {
         keys.ids << query.value(0).toLongLong();
-        keys.dates << data::ToDateTime(query.value(1));
+        // SQLite hands back the stored text; only a server's timestamp needs formatting
+        // (a QDateTime per row costs more than the statement).
+        const QVariant date = query.value(1);
+        keys.dateTexts << (date.typeId() == QMetaType::QDateTime
+                               ? date.toDateTime().toString(
+                                     QString::fromLatin1(data::kDateTimeFormat))
+                               : date.toString());
         keys.totals << query.value(2).toDouble();
     }
     *out = std::move(keys);
     return true;
+}
+
+QList<NoteTexts> NoteTextsByIds(const QList<qint64>& ids) {
+    QList<NoteTexts> texts(ids.size());
+    if (ids.isEmpty()) return texts;
+    QVariantList params;
+    QStringList marks;
+    for (qint64 id : ids) {
+        params << id;
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery query;
+    query.setForwardOnly(true);
+    if (!data::GetQuery(query,
+                        " select ID, DeliveryNO, CustomerName, CustomerRealName, CustomerPhone,"
+                        " CustomerAddress, Remark, CreateRealName from tb_DeliveryMain"
+                        " where ID in (" +
+                            marks.join(',') + ") order by ID ",
+                        params))
+        return texts;
+    // Both lists ascend by key: one walk pairs them, leaving deleted notes empty.
+    qsizetype at = 0;
+    while (query.next()) {
+        const qint64 id = query.value(0).toLongLong();
+        while (at < ids.size() && ids.at(at) < id) ++at;
+        if (at == ids.size()) break;
+        if (ids.at(at) != id) continue;
+        NoteTexts& t = texts[at++];
+        t.deliveryNO = query.value(1).toString();
+        t.customerName = query.value(2).toString();
+        t.customerRealName = query.value(3).toString();
+        t.customerPhone = query.value(4).toString();
+        t.customerAddress = query.value(5).toString();
+        t.remark = query.value(6).toString();
+        t.createRealName = query.value(7).toString();
+    }
+    return texts;
 }
 
 bool LoadSaleGroups(const StatFilter& filter, QList<SaleGroup>* out) {
@@ -93,11 +137,41 @@ bool LoadSaleGroups(const StatFilter& filter, QList<SaleGroup>* out) {
     return true;
 }
 
+qint64 ShownCents(double value) {
+    // The amount as FormatFixed2 shows it, in cents: the shortest decimal form rounded half
+    // away from zero at the third decimal. Done on a stack buffer: a total over 200,000
+    // notes must not cost 200,000 strings.
+    if (!std::isfinite(value)) return 0;
+    char buffer[512];
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
+    if (ec != std::errc()) return std::llround(value * 100.0);
+    qint64 cents = 0;
+    int decimals = -1;  // digits seen after the point; -1 before it
+    bool roundUp = false;
+    for (const char* c = buffer; c != end; ++c) {
+        if (*c == '.') {
+            decimals = 0;
+            continue;
+        }
+        if (decimals < 0) {
+            cents = cents * 10 + (*c - '0');
+        } else if (decimals < 2) {
+            cents = cents * 10 + (*c - '0');
+            ++decimals;
+        } else {
+            roundUp = *c >= '5';
+            break;
+        }
+    }
+    for (int d = std::max(decimals, 0); d < 2; ++d) cents *= 10;
+    if (roundUp) ++cents;
+    return value < 0 ? -cents : cents;
+}
+
 double SumShownAmounts(const QList<double>& amounts) {
     qint64 cents = 0;
-    for (double a : amounts) {
-        cents += std::llround(delivery::FormatFixed2(a).toDouble() * 100.0);
-    }
+    for (double a : amounts) cents += ShownCents(a);
     return double(cents) / 100.0;
 }
 

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 // The statements of both statistics windows. Every value from the filter is bound as a
@@ -37,11 +38,21 @@ Statement DeliveryStatement(const StatFilter& filter, const QString& kind = {});
 // Sales: one row per product, unit and price over the lines of the matching notes.
 Statement SaleStatement(const StatFilter& filter, const QString& kind = {});
 
+// Keys ascend: the notes come in the order they were stored.
 struct DeliveryKeys {
     QList<qint64> ids;
-    QList<QDateTime> dates;
+    QStringList dateTexts;  // "yyyy-MM-dd hh:mm:ss"
     QList<double> totals;
 };
+
+// The text columns of a note in the notes grid.
+struct NoteTexts {
+    QString deliveryNO, customerName, customerRealName, customerPhone, customerAddress, remark,
+        createRealName;
+};
+
+// One entry per key of `ids` (ascending), empty for a note deleted meanwhile.
+QList<NoteTexts> NoteTextsByIds(const QList<qint64>& ids);
 
 struct SaleGroup {
     QString product, unit;
@@ -54,6 +65,9 @@ struct SaleGroup {
 // layer as "GetQuery") and `out` is then left untouched.
 bool LoadDeliveryKeys(const StatFilter& filter, DeliveryKeys* out);
 bool LoadSaleGroups(const StatFilter& filter, QList<SaleGroup>* out);
+
+// An amount in whole cents as the grid shows it (1.005 -> 101).
+qint64 ShownCents(double value);
 
 // The sum of the amounts as a grid shows them: each rounded to two decimals first, added in
 // whole cents so that 200,000 amounts add up without a stray cent.

@@ -65,8 +65,7 @@ bool TfrmStatDelivery::runStatistics(const StatFilter& filter, bool gridMode, in
     points->reserve(keys.ids.size());
     for (int i = 0; i < keys.ids.size(); ++i) {
         // Minutes are enough to tell notes apart on an axis.
-        points->append(ChartPoint{keys.dates.at(i).toString(QStringLiteral("yyyy-MM-dd hh:mm")),
-                                  keys.totals.at(i), i});
+        points->append(ChartPoint{keys.dateTexts.at(i).left(16), keys.totals.at(i), i});
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "StatFixtures.h"
 #include "data/ADOHelper.h"
 #include "delivery/DeliveryStore.h"
+#include "delivery/MoneyText.h"
 #include "stats/ChartData.h"
 #include "stats/StatStore.h"
 #include "support/TestSupport.h"
@@ -28,12 +29,9 @@ StatFilter mayRange() {
 QStringList Numbers(const StatFilter& filter) {
     stats::DeliveryKeys keys;
     EXPECT_TRUE(stats::LoadDeliveryKeys(filter, &keys));
-    QHash<qint64, QString> byId;
-    for (const delivery::ListRow& r : delivery::ListRowsByIds(keys.ids)) {
-        byId.insert(r.id, r.deliveryNO);
-    }
     QStringList out;
-    for (qint64 id : keys.ids) out << byId.value(id);
+    for (const stats::NoteTexts& t : stats::NoteTextsByIds(keys.ids)) out << t.deliveryNO;
+    EXPECT_EQ(out.size(), keys.dateTexts.size());
     return out;
 }
 
@@ -185,6 +183,12 @@ TEST(StatSums, TotalIsTheSumOfTheShownTwoDecimalAmounts) {
     QList<double> many(200000, 0.1);
     EXPECT_EQ(stats::SumShownAmounts(many), 20000.0);
     EXPECT_EQ(stats::SumShownAmounts({}), 0.0);
+    // Cents as the grid's text shows them, whatever the value.
+    for (double v : {1.005, 2.675, -1.005, 0.125, 1234.5, 1e-9, -0.004, 99999999.995, 0.1 + 0.2,
+                     200000.0, -7.0, 0.0}) {
+        EXPECT_EQ(stats::ShownCents(v), std::llround(delivery::FormatFixed2(v).toDouble() * 100))
+            << v;
+    }
     EXPECT_EQ(stats::QuantityText(7.5), QStringLiteral("7.5"));
     EXPECT_EQ(stats::QuantityText(3.0000000001), QStringLiteral("3"));
     EXPECT_EQ(stats::QuantityText(0.1 + 0.2), QStringLiteral("0.3"));
