@@ -212,3 +212,28 @@ TEST_F(DesignerTest, AlignAndSameSizeFollowTheFirstSelectedObject) {
     EXPECT_EQ(object("MemoEmptyProduct").width, ref.width);
     EXPECT_EQ(object("MemoDetailindex").left, ref.left) << "the reference stays";
 }
+
+TEST_F(DesignerTest, AnInsertedPictureIsEmbeddedInTheTemplate) {
+    open();
+    QImage stamp(40, 20, QImage::Format_RGB32);
+    stamp.fill(QColor(200, 30, 30));
+    const QString file = dir() + "/stamp.png";
+    ASSERT_TRUE(stamp.save(file));
+    ui.fileAnswers = {file};
+    const ItemId footer = doc()->findBandByName("Footer1");
+    window->action("actInsertPicture")->trigger();
+    click(at(scene()->bandOrigin(footer) + QPointF(400, 2)));
+    ASSERT_EQ(scene()->selectedObjects().size(), 1);
+    const report::ReportObject* o = doc()->object(scene()->selectedObjects().first());
+    EXPECT_EQ(o->kind, report::ObjectKind::Picture);
+    EXPECT_EQ(doc()->bandOf(o->id), footer);
+    EXPECT_EQ(QSizeF(o->width, o->height), QSizeF(40, 20));
+    const QString name = o->name;
+    ASSERT_TRUE(window->save());
+    QFile::remove(file);
+    const auto back = report::ReadTemplate(TemplatePath(kA4Fixed));
+    ASSERT_TRUE(back.ok());
+    report::Template t = back.value();
+    ASSERT_NE(t.findObject(name), nullptr);
+    EXPECT_EQ(t.findObject(name)->picture.convertToFormat(QImage::Format_RGB32), stamp);
+}
