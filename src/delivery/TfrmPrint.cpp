@@ -889,7 +889,9 @@ void TfrmPrint::btnAddClick() {
         ui::ShowError(result.message);  // the editor keeps everything
         return;
     }
-    refreshListCaption();
+    // The new note goes on top of the list; reloading a million notes is not needed for it.
+    if (listModel->addStored(result.deliveryNO))
+        gbList->setTitle(kListCaption + QString::number(listModel->rowCount()));
     const data::Expected<QString> next = GetDeliveryNO();
     if (next) SetDeliveryNO(*next);
     if (!result.message.isEmpty()) ui::ShowError(result.message);
