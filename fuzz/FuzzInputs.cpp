@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "report/Expression.h"
+#include "report/ExpressionEval.h"
 #include "report/Fr3File.h"
 #include "report/ReportLayout.h"
 #include "report/ReportRenderer.h"
@@ -62,6 +63,15 @@ void RunExpression(const QByteArray& bytes) {
         return e.size() % 3 ? QVariant() : QVariant(e);
     };
     report::ExpandText(text, resolve, kind, format);
+    report::EvalContext context;
+    context.variable = [](const QString& name) {
+        return name.size() % 2 ? QVariant(3) : QVariant();
+    };
+    context.field = [](const QString&, const QString& f) { return QVariant(f); };
+    context.forEachRow = [](const QString&, const QString&, const std::function<void()>& each) {
+        for (int i = 0; i < 3; ++i) each();
+    };
+    report::Evaluate(text, context);
 }
 
 }  // namespace fuzzinput

@@ -13,7 +13,7 @@ namespace fuzzinput {
 void RunTemplate(const QByteArray& bytes);
 
 // The first line is a display format kind, the second a format, the rest a memo text:
-// formats a set of values and expands the text.
+// formats a set of values, expands the text and evaluates it as an expression.
 void RunExpression(const QByteArray& bytes);
 
 }  // namespace fuzzinput

@@ -1,6 +1,7 @@
 #include "report/Expression.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace report {
@@ -284,8 +285,21 @@ QString ExpandText(const QString& text, const ExpressionResolver& resolve,
             break;
         }
         out += text.mid(i, open - i);
-        const QVariant v = resolve(text.mid(open + 1, close - open - 1));
-        out += FormatValue(v, formatKind, formatStr);
+        QString inner = text.mid(open + 1, close - open - 1);
+        QString kind = formatKind, format = formatStr;
+        // An inline format after the expression: [x #n%2.2f], [<Date> #dyyyy-mm-dd].
+        static const QRegularExpression inlineFormat(
+            QStringLiteral(R"(^(.*\S)\s+#([ndNDb])(.*)$)"),
+            QRegularExpression::DotMatchesEverythingOption);
+        if (const auto m = inlineFormat.match(inner); m.hasMatch()) {
+            const QChar k = m.captured(2).at(0).toLower();
+            kind = k == 'n'   ? QStringLiteral("fkNumeric")
+                   : k == 'd' ? QStringLiteral("fkDateTime")
+                              : QStringLiteral("fkText");
+            format = m.captured(3);
+            inner = m.captured(1);
+        }
+        out += FormatValue(resolve(inner), kind, format);
         i = close + 1;
     }
     return out;

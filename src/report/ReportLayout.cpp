@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "report/Expression.h"
+#include "report/ExpressionEval.h"
 #include "report/FixedRowsScript.h"
 #include "report/ReportRenderer.h"
 #include "report/TextBlock.h"
@@ -308,7 +309,8 @@ QList<PageItem> ReportLayout::buildItems(const Band& band, double x0, double y0,
         PageItem it = ItemForObject(o, QPointF(x0, y0));
         switch (o.kind) {
             case ObjectKind::Memo:
-                it.text = ExpandText(it.text, resolver, o.formatKind, o.formatStr);
+                if (o.allowExpressions)
+                    it.text = ExpandText(it.text, resolver, o.formatKind, o.formatStr);
                 if (band.stretched && o.stretch != StretchMode::None && it.rotation == 0) {
                     const double needed =
                         TextHeight(it.text, MakeFont(o.font), o.width - 2 * o.gapX, o.wordWrap) +
@@ -373,18 +375,19 @@ QList<PageItem> ReportLayout::buildItems(const Band& band, double x0, double y0,
     return items;
 }
 
-QVariant ReportLayout::resolve(const QString& expression) const {
-    const QString e = expression.trimmed();
-    if (e.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0)
-        return int(result_.pages.size());
-    if (e.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0) return kTotalPagesMark;
-    if (e.compare(QLatin1String("Line#"), Qt::CaseInsensitive) == 0) return line_;
-    if (e.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0) return options_.now.date();
-    if (e.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0) {
-        return options_.now.time().toString(QStringLiteral("hh:mm:ss"));
-    }
-    QString dsName, field;
-    if (!ParseFieldReference(e, &dsName, &field)) return {};
+QVariant ReportLayout::variable(const QString& name) const {
+    QString n = name.trimmed().toLower();
+    if (n.endsWith('#')) n.chop(1);
+    if (n == QLatin1String("page")) return int(result_.pages.size());
+    if (n == QLatin1String("totalpages")) return kTotalPagesMark;
+    if (n == QLatin1String("line")) return line_;
+    if (n == QLatin1String("date")) return options_.now.date();
+    if (n == QLatin1String("time")) return options_.now.time().toString(QStringLiteral("hh:mm:ss"));
+    if (n == QLatin1String("now")) return options_.now;
+    return {};
+}
+
+QVariant ReportLayout::field(const QString& dsName, const QString& field) const {
     const Dataset* ds = FindDataset(datasets_, dsName);
     if (!ds) return {};
     const int column = ds->fieldIndex(field);
@@ -392,6 +395,38 @@ QVariant ReportLayout::resolve(const QString& expression) const {
     if (column < 0 || row >= ds->rows.size()) return {};
     const QVariantList& values = ds->rows[row];
     return column < values.size() ? values[column] : QVariant();
+}
+
+QVariant ReportLayout::resolve(const QString& expression) const {
+    const QString e = expression.trimmed();
+    if (QVariant v = variable(e); v.isValid()) return v;
+    QString dsName, fieldName;
+    if (ParseFieldReference(e, &dsName, &fieldName)) return field(dsName, fieldName);
+    EvalContext context;
+    context.variable = [this](const QString& name) { return variable(name); };
+    context.field = [this](const QString& ds, const QString& f) { return field(ds, f); };
+    context.forEachRow = [this](const QString& dataset, const QString& bandName,
+                                const std::function<void()>& each) {
+        QString name = dataset;
+        for (const Band* b : bands_) {
+            if (!bandName.isEmpty() && b->name.compare(bandName, Qt::CaseInsensitive) == 0)
+                name = b->dataSetName;
+        }
+        const Dataset* ds = FindDataset(datasets_, name);
+        if (!ds) return;
+        const QString key = ds->name.toLower();
+        const bool had = currentRow_.contains(key);
+        const int saved = currentRow_.value(key);
+        for (int r = 0; r < ds->rows.size(); ++r) {
+            currentRow_[key] = r;
+            each();
+        }
+        if (had)
+            currentRow_[key] = saved;
+        else
+            currentRow_.remove(key);
+    };
+    return Evaluate(e, context);
 }
 
 }  // namespace report

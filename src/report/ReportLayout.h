@@ -40,6 +40,8 @@ private:
     double heightWithChildren(const Band& band) const;
     QList<PageItem> buildItems(const Band& band, double x0, double y0, double* height) const;
     QVariant resolve(const QString& expression) const;
+    QVariant variable(const QString& name) const;
+    QVariant field(const QString& dataset, const QString& field) const;
     const Band* childOf(const Band& band) const;
     QList<const Band*> childrenOf(const Band& band) const;
     double available() const;
@@ -61,7 +63,8 @@ private:
     double left_ = 0;
     bool firstPage_ = true;
     const Band* currentHeader_ = nullptr;  // reprinted on new pages while its data runs
-    QHash<QString, int> currentRow_;       // dataset name (lower case) -> row
+    mutable QHash<QString, int>
+        currentRow_;  // dataset name (lower case) -> row; aggregates step it
     int line_ = 0;
 };
 

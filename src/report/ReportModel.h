@@ -74,6 +74,7 @@ struct ReportObject {
     StretchMode stretch = StretchMode::None;
     double gapX = 2, gapY = 1;
     QString dataSetName, dataField;
+    bool allowExpressions = true;  // false: the text prints as written, brackets and all
 
     // Picture
     QImage picture;

@@ -220,6 +220,8 @@ QList<ObjectProperty> makeObjectProperties() {
              memo),
         only(make<O>("DataSetName", "数据集", T::Text, QString(), MEMBER(O, dataSetName)), memo),
         only(make<O>("DataField", "数据字段", T::Text, QString(), MEMBER(O, dataField)), memo),
+        only(make<O>("AllowExpressions", "计算表达式", T::Bool, true, MEMBER(O, allowExpressions)),
+             memo),
         only(make<O>("Picture.PropData", "图片", T::Picture, QImage(), MEMBER(O, picture)),
              {ObjectKind::Picture}),
         only(make<O>("KeepAspectRatio", "保持比例", T::Bool, true, MEMBER(O, keepAspectRatio)),

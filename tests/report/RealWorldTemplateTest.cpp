@@ -210,3 +210,19 @@ TEST(RealWorldTemplateTest, ShippedTemplatesHaveNoNoticesAndInheritedOnesAreRefu
     EXPECT_TRUE(inherited.error().contains("base.fr3"));
     EXPECT_TRUE(inherited.error().contains(QStringLiteral("继承")));
 }
+
+// Expressions as the designer writes them, on a printed page: aggregates over the data
+// band in the footer, page variables, inline formats, and texts printed as written.
+TEST(RealWorldTemplateTest, ExpressionsOnThePage) {
+    const auto tpl = ParseTemplate(R"(<TfrxReport><TfrxReportPage Name="Page1" PaperWidth="150" PaperHeight="100">
+<TfrxMasterData Name="MasterData1" Top="10" Height="20" DataSetName="frxDsDetail"><TfrxMemoView Name="Row" Width="200" Height="20" Text="[Line]. [&#60;frxDsDetail.&#34;Product&#34;&#62;]"/></TfrxMasterData>
+<TfrxFooter Name="Footer1" Top="40" Height="20"><TfrxMemoView Name="Sum" Width="300" Height="20" Text="合计 [SUM(&#60;frxDsDetail.&#34;SubTotal&#34;&#62;, MasterData1) #n%2.2n]，第 [Page] 页 / 共 [TotalPages] 页"/>
+<TfrxMemoView Name="Raw" Left="300" Width="100" Height="20" AllowExpressions="False" Text="[原样]"/></TfrxFooter>
+</TfrxReportPage></TfrxReport>)");
+    ASSERT_TRUE(tpl.ok()) << tpl.error().toStdString();
+    const PreparedReport r = PrepareReport(tpl.value(), {reporttest::DetailRows(3)});
+    ASSERT_EQ(r.pages.size(), 1);
+    EXPECT_EQ(r.pages[0].itemsWithText("3. P3").size(), 1);
+    EXPECT_EQ(r.pages[0].itemsWithText(QStringLiteral("合计 60.00，第 1 页 / 共 1 页")).size(), 1);
+    EXPECT_EQ(r.pages[0].itemsWithText(QStringLiteral("[原样]")).size(), 1);
+}
