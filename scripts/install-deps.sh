@@ -10,6 +10,7 @@ packages=(
   fonts-noto-cjk fonts-droid-fallback
   postgresql xvfb poppler-utils
   clang libfuzzer-14-dev libclang-rt-14-dev
+  python3-xlwt
 )
 missing=()
 for p in "${packages[@]}"; do
