@@ -71,7 +71,7 @@ void benchPicker(delivery::TfrmPrint& form, int products) {
         for (int len = 1; len <= text.size(); ++len) {
             QElapsedTimer q;
             q.start();
-            masterdata::SearchProducts(text.left(len), delivery::TfrmPrint::kPickerLimit);
+            masterdata::SearchProducts(text.left(len), delivery::ProductPickerModel::kPageSize);
             queries.push_back(msSince(q));
             QElapsedTimer t;
             t.start();
@@ -95,7 +95,7 @@ void benchStore() {
     in.totalMoney = "1500.00";
     in.totalMoneyBig = QStringLiteral("壹千伍佰零拾零元零角零分");
     for (int r = 0; r < delivery::kLineCount; ++r)
-        in.lines << delivery::LineInput{
+        in.lines << delivery::NoteLine{
             QStringLiteral("产品%1").arg(r), QStringLiteral("个"), "3", "12.5", "37.50",
             QStringLiteral("备注")};
     std::vector<double> times;
@@ -117,25 +117,25 @@ void benchList(delivery::TfrmPrint& form, int notes) {
     t.start();
     const QString count = form.LoadList();
     QApplication::processEvents();
-    form.sgList->viewport()->repaint();
+    form.gbList->sgList->viewport()->repaint();
     const double reload = msSince(t);
 
     // Scroll page by page through the first 20,000 rows, then jump to the end and back.
-    QScrollBar* bar = form.sgList->verticalScrollBar();
+    QScrollBar* bar = form.gbList->sgList->verticalScrollBar();
     std::vector<double> steps;
     for (int i = 0; i < 500 && bar->value() < bar->maximum(); ++i) {
         QElapsedTimer s;
         s.start();
         bar->setValue(bar->value() + bar->pageStep());
-        form.sgList->viewport()->repaint();
+        form.gbList->sgList->viewport()->repaint();
         steps.push_back(msSince(s));
     }
     QElapsedTimer j;
     j.start();
     bar->setValue(bar->maximum());
-    form.sgList->viewport()->repaint();
+    form.gbList->sgList->viewport()->repaint();
     bar->setValue(bar->maximum() / 2);
-    form.sgList->viewport()->repaint();
+    form.gbList->sgList->viewport()->repaint();
     const double jumps = msSince(j);
     std::printf(
         "list    notes=%d listed=%s: reload+paint=%.1f ms; page scroll median=%.2f ms"

@@ -13,7 +13,7 @@
 #include "data/ADOHelper.h"
 #include "data/Provisioning.h"
 #include "delivery/MoneyText.h"
-#include "delivery/PrintDelivery.h"
+#include "delivery/DeliveryPrinting.h"
 #include "report/ReportRenderer.h"
 
 namespace {

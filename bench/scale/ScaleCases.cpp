@@ -16,8 +16,8 @@
 #include "data/Database.h"
 #include "delivery/DeliveryBatchPrint.h"
 #include "delivery/DeliveryListModel.h"
+#include "delivery/DeliveryPrinting.h"
 #include "delivery/DeliveryStore.h"
-#include "delivery/PrintDelivery.h"
 #include "delivery/TfrmPrint.h"
 #include "masterdata/ProductStore.h"
 #include "masterdata/TfrmCustomer.h"
@@ -142,7 +142,7 @@ delivery::PreparedNote fortyLines(const QString& no) {
     in.totalMoney = "1500.00";
     in.totalMoneyBig = QStringLiteral("壹仟伍佰元整");
     for (int r = 0; r < delivery::kLineCount; ++r)
-        in.lines << delivery::LineInput{
+        in.lines << delivery::NoteLine{
             QStringLiteral("产品%1").arg(r), QStringLiteral("个"), "3", "12.5", "37.50",
             QStringLiteral("备注")};
     return *delivery::CheckInput(in);
@@ -215,18 +215,18 @@ void AddNote(const QString& dir) {
     form.resize(1366, 768);
     form.show();
     QApplication::processEvents();
-    QTableWidget* grid = form.sgAdd;
+    delivery::NoteLinesModel* lines = form.lines;
     QPushButton* add = form.btnAdd;
-    QTableView* list = form.sgList;
-    if (!grid || !add || !list) {
+    QTableView* list = form.gbList->sgList;
+    if (!lines || !add || !list) {
         std::fprintf(stderr, "addnote: editor controls not found\n");
         return;
     }
     std::vector<double> app;
     for (int i = 0; i < 7; ++i) {
-        grid->item(0, 1)->setText(QStringLiteral("产品"));
-        grid->item(0, 3)->setText("2");
-        grid->item(0, 4)->setText("10");
+        lines->setData(lines->index(0, 1), QStringLiteral("产品"));
+        lines->setData(lines->index(0, 3), "2");
+        lines->setData(lines->index(0, 4), "10");
         QApplication::processEvents();
         const qint64 s = nowNs();
         add->click();

@@ -7,7 +7,7 @@
 
 #include "data/Clock.h"
 #include "delivery/DeliveryListModel.h"
-#include "delivery/PrintDelivery.h"
+#include "delivery/DeliveryPrinting.h"
 #include "delivery/TfrmDeliveryNO.h"
 #include "delivery/TfrmPrint.h"
 #include "masterdata/TfrmCustomer.h"
@@ -37,8 +37,7 @@ QWidget* make(QWidget* parent) {
 // printing puts it in (the shell is the one place that knows both windows).
 std::optional<report::designer::PreviewData> selectedNotePreview() {
     auto* editor = qobject_cast<delivery::TfrmPrint*>(Slots().frmPrint.data());
-    const delivery::ListRow* row =
-        editor ? editor->listModel->rowAt(editor->sgList->currentIndex().row()) : nullptr;
+    const delivery::ListRow* row = editor ? editor->gbList->currentNote() : nullptr;
     if (!row) return std::nullopt;
     const auto datasets = delivery::DeliveryDatasets(row->deliveryNO);
     if (!datasets) return std::nullopt;

@@ -11,7 +11,7 @@
 #include "data/DataPaths.h"
 #include "data/Provisioning.h"
 #include "delivery/DeliveryBatchPrint.h"
-#include "delivery/PrintDelivery.h"
+#include "delivery/DeliveryPrinting.h"
 #include "masterdata/Import.h"
 #include "report/PreviewWindow.h"
 

@@ -11,8 +11,8 @@
 
 #include "data/Clock.h"
 #include "data/FailureReporter.h"
+#include "delivery/DeliveryPrinting.h"
 #include "delivery/DeliveryStore.h"
-#include "delivery/PrintDelivery.h"
 #include "report/Fr3File.h"
 #include "report/ReportLayout.h"
 #include "report/ReportRenderer.h"

@@ -3,18 +3,14 @@
 #include <limits>
 
 #include "data/Clock.h"
-#include "data/IniHelper.h"
 #include "data/TruthValue.h"
+#include "delivery/DeliverySettings.h"
 
 namespace delivery {
-namespace {
-const QString kSection = QStringLiteral("Main");
-}
 
 data::Expected<QString> GetDeliveryNO() {
-    const QString prefix = data::ReadConfigString(kSection, "DeliveryNOPreCustom", QString());
-    const QString dateSwitch = data::ReadConfigString(kSection, "DeliveryNOPreDate", QString());
-    const QString counter = data::ReadConfigString(kSection, "DeliveryNOBeginNum", QString());
+    const NumberingSettings settings = ReadNumberingSettings();
+    const QString& dateSwitch = settings.preDate;
     const std::optional<bool> withDate = data::TextToBool(dateSwitch);
     if (!withDate) {
         return data::Expected<QString>::failure(
@@ -22,14 +18,12 @@ data::Expected<QString> GetDeliveryNO() {
                            "请在【基础数据】->【送货单号】中重新保存设置。")
                 .arg(dateSwitch));
     }
-    QString number = prefix;
+    QString number = settings.preCustom;
     if (*withDate) number += data::Now().date().toString(QStringLiteral("yyMMdd"));
-    return number + counter;
+    return number + settings.beginNum;
 }
 
-QString GetDeliveryBeginNum() {
-    return data::ReadConfigString(kSection, "DeliveryNOBeginNum", QString());
-}
+QString GetDeliveryBeginNum() { return ReadNumberingSettings().beginNum; }
 
 data::Expected<QString> IncDeliveryBeginNum() {
     const QString counter = GetDeliveryBeginNum();
@@ -48,7 +42,7 @@ data::Expected<QString> IncDeliveryBeginNum() {
     // "%.Wd": at least W digits, the sign not counted.
     digits = QString(std::max(0, width - static_cast<int>(digits.size())), QChar('0')) + digits;
     const QString result = (next < 0 ? QStringLiteral("-") : QString()) + digits;
-    if (!data::WriteConfigString(kSection, "DeliveryNOBeginNum", result)) {
+    if (!WriteBeginNum(result)) {
         return data::Expected<QString>::failure(
             QStringLiteral("无法写入配置文件，单号计数没有改变。"));
     }

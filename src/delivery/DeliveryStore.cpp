@@ -1,10 +1,12 @@
 #include "delivery/DeliveryStore.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 #include "data/ADOHelper.h"
 #include "data/Database.h"
+#include "delivery/Decimal.h"
 #include "delivery/DeliveryNumbering.h"
 #include "delivery/MoneyText.h"
 
@@ -35,15 +37,24 @@ bool insertDeliveryMain(const PreparedNote& note) {
         " CustomerAddress, TotalMoney, TotalMoneyBig, Remark, CreateRealName) "
         " values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ",
         {note.deliveryNO, data::DateTimeParam(note.deliveryDate), note.customerName,
-         note.customerRealName, note.customerPhone, note.customerAddress, note.totalMoney,
-         note.totalMoneyBig, note.remark, note.createRealName});
+         note.customerRealName, note.customerPhone, note.customerAddress,
+         note.totalMoney.toDouble(), note.totalMoneyBig, note.remark, note.createRealName});
 }
 
 bool insertDeliveryDetail(const PreparedNote& note) {
-    for (const StoredLine& line : note.lines) {
-        QVariantList params{line.index, note.deliveryNO, line.product,  line.unit,
-                            line.price, line.num,        line.subTotal, line.remark};
-        for (int k = 8; k >= 0; --k) params << line.money[k];  // Money9 .. Money1
+    // Money1..Money9 from the amount text; position 3 is the decimal point.
+    static constexpr int positions[9] = {1, 2, 4, 5, 6, 7, 8, 9, 10};
+    int index = 0;
+    for (const NoteLine& line : note.lines) {
+        QVariantList params{++index,
+                            note.deliveryNO,
+                            line.product,
+                            line.unit,
+                            line.price.toDouble(),
+                            line.quantity.toDouble(),
+                            line.amount.toDouble(),
+                            line.remark};
+        for (int k = 8; k >= 0; --k) params << GetMoneyDigit(line.amount, positions[k]);
         const bool ok = data::InsertRecord(
             " insert into tb_DeliveryDetail "
             "(\"index\", DeliveryNO, Product, ProUnit, Price, Num, SubTotal, Remark, "
@@ -60,26 +71,35 @@ bool deleteByNumber(const QString& deliveryNO) {
            runStatement(" delete from tb_DeliveryDetail where DeliveryNO = ? ", {deliveryNO});
 }
 
+bool readDataset(const QString& name, const QString& sql, const QVariantList& params,
+                 report::Dataset* out) {
+    QSqlQuery query;
+    if (!data::GetQuery(query, sql, params)) return false;
+    out->name = name;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i) out->fields << record.fieldName(i);
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(record.count());
+        for (int i = 0; i < record.count(); ++i) row << query.value(i);
+        out->rows << row;
+    }
+    return true;
+}
+
 QString notStoredText() { return QStringLiteral("送货单没有保存，数据库中没有留下它的任何内容。"); }
 
 }  // namespace
 
-std::optional<double> ParseNumber(const QString& text) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return value;
-}
-
 data::Expected<PreparedNote> CheckInput(const NoteInput& input) {
     using Result = data::Expected<PreparedNote>;
-    const std::optional<double> total = ParseNumber(input.totalMoney);
+    const std::optional<Decimal> total = Decimal::parse(input.totalMoney);
     if (!total) {
         return Result::failure(
             QStringLiteral("合计金额“%1”不是有效的数字，送货单没有保存。").arg(input.totalMoney));
     }
-    const QString m = FormatFixed2(*total);
-    if (m.toDouble() == 0) {
+    const QString m = total->toFixed2();
+    if (total->rounded2().isZero()) {
         return Result::failure(QStringLiteral("总金额不能为: ") + m + QStringLiteral("\r\r") +
                                QStringLiteral("无送货单内容可保存！"));
     }
@@ -90,17 +110,16 @@ data::Expected<PreparedNote> CheckInput(const NoteInput& input) {
     note.customerRealName = input.customerRealName;
     note.customerPhone = input.customerPhone;
     note.customerAddress = input.customerAddress;
-    note.totalMoney = m.toDouble();
+    note.totalMoney = m;
     note.totalMoneyBig = input.totalMoneyBig;
     note.remark = input.remark;
     note.createRealName = input.createRealName;
 
-    int index = 0;
     for (int row = 0; row < input.lines.size(); ++row) {
-        const LineInput& in = input.lines.at(row);
+        const NoteLine& in = input.lines.at(row);
         const int lineNo = row + 1;
         if (in.amount.trimmed().isEmpty()) continue;
-        const std::optional<double> amount = ParseNumber(in.amount);
+        const std::optional<Decimal> amount = Decimal::parse(in.amount);
         auto bad = [&](const QString& what, const QString& text) {
             return Result::failure(
                 QStringLiteral("第 %1 行的%2“%3”不是有效的数字，送货单没有保存。\r\r"
@@ -109,24 +128,21 @@ data::Expected<PreparedNote> CheckInput(const NoteInput& input) {
                     .arg(what, text));
         };
         if (!amount) return bad(QStringLiteral("金额"), in.amount);
-        if (FormatFixed2(*amount).toDouble() == 0) continue;
-        const std::optional<double> quantity = ParseNumber(in.quantity);
+        if (amount->rounded2().isZero()) continue;
+        const std::optional<Decimal> quantity = Decimal::parse(in.quantity);
         if (!quantity) return bad(QStringLiteral("数量"), in.quantity);
-        const std::optional<double> price = ParseNumber(in.price);
+        const std::optional<Decimal> price = Decimal::parse(in.price);
         if (!price) return bad(QStringLiteral("单价"), in.price);
 
-        StoredLine line;
-        line.index = ++index;
-        const QString a = FormatFixed2(*amount);
+        // The quantity is kept as typed: rounding it would change what was delivered. Price
+        // and amount are money with cents.
+        NoteLine line;
         line.product = in.product.trimmed();
         line.unit = in.unit.trimmed();
-        line.num = RoundMoney(*quantity);
-        line.price = RoundMoney(*price);
-        line.subTotal = a.toDouble();
+        line.quantity = quantity->toText();
+        line.price = price->toFixed2();
+        line.amount = amount->toFixed2();
         line.remark = in.remark.trimmed();
-        // Money1..Money9 from the amount text; position 3 is the decimal point.
-        static constexpr int positions[9] = {1, 2, 4, 5, 6, 7, 8, 9, 10};
-        for (int k = 0; k < 9; ++k) line.money[k] = GetMoneyDigit(a, positions[k]);
         note.lines << line;
     }
     return note;
@@ -361,25 +377,37 @@ bool DeleteDeliveriesById(const QList<qint64>& ids) {
     return transaction.commit();
 }
 
-QList<DetailRow> DeliveryLines(const QString& deliveryNO) {
-    QList<DetailRow> rows;
+QList<NoteLine> DeliveryLines(const QString& deliveryNO) {
+    QList<NoteLine> rows;
     QSqlQuery query;
     if (!data::GetQuery(query,
                         " select Product, ProUnit, Num, Price, SubTotal, Remark "
                         " from tb_DeliveryDetail  where DeliveryNO = ? order by ID asc ",
                         {deliveryNO}))
         return rows;
+    auto number = [&query](int column) {
+        const QVariant v = query.value(column);
+        return v.isNull() ? std::optional<Decimal>() : Decimal::fromDouble(v.toDouble());
+    };
     while (query.next()) {
-        DetailRow r;
+        NoteLine r;
         r.product = query.value(0).toString();
         r.unit = query.value(1).toString();
-        r.num = query.value(2).isNull() ? QString() : QString::number(query.value(2).toDouble());
-        r.price = query.value(3).toDouble();
-        r.subTotal = query.value(4).toDouble();
+        if (const auto num = number(2)) r.quantity = num->toText();
+        r.price = number(3).value_or(Decimal()).toFixed2();
+        r.amount = number(4).value_or(Decimal()).toFixed2();
         r.remark = query.value(5).toString();
         rows << r;
     }
     return rows;
+}
+
+bool ReadNoteDatasets(const QString& deliveryNO, report::Dataset* main, report::Dataset* detail) {
+    return readDataset("frxDsMain", "SELECT * FROM tb_DeliveryMain WHERE DeliveryNO = ?",
+                       {deliveryNO}, main) &&
+           readDataset("frxDsDetail",
+                       "SELECT * FROM tb_DeliveryDetail WHERE DeliveryNO = ? ORDER BY ID",
+                       {deliveryNO}, detail);
 }
 
 }  // namespace delivery

@@ -4,24 +4,18 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <array>
 #include <optional>
 #include <utility>
 
 #include "data/Expected.h"
+#include "delivery/NoteLine.h"
+#include "report/Dataset.h"
 
 // All SQL on tb_DeliveryMain and tb_DeliveryDetail: storing a note (new or corrected),
 // deleting notes, and reading the list and a note's lines. Forms gather the values and call
 // these routines; every store runs in one transaction, so a note is stored whole or not at
 // all.
 namespace delivery {
-
-inline constexpr int kLineCount = 40;
-
-// One line of the editor grid as the user sees it: the texts of columns 1 to 6.
-struct LineInput {
-    QString product, unit, quantity, price, amount, remark;
-};
 
 // What the editor holds when the user stores a note. Texts are taken as shown (not trimmed).
 struct NoteInput {
@@ -31,31 +25,19 @@ struct NoteInput {
     QString totalMoney;     // text of the total in figures
     QString totalMoneyBig;  // text of the total in capitals
     QString remark, createRealName;
-    QList<LineInput> lines;  // grid rows 1..n in order; empty rows included
+    QList<NoteLine> lines;  // grid rows 1..n in order; empty rows included
 };
 
-// One line as it is written to tb_DeliveryDetail.
-struct StoredLine {
-    int index = 0;  // 1, 2, 3 ... without gaps
-    QString product, unit;
-    double price = 0, num = 0, subTotal = 0;
-    QString remark;
-    std::array<QString, 9> money;  // money[0] = Money1 (fen) ... money[8] = Money9
-};
-
-// A note that passed CheckInput and is ready to be written.
+// A note that passed CheckInput and is ready to be written: only lines with an amount, in
+// order (their position + 1 is the stored line number), numbers as exact texts.
 struct PreparedNote {
     QString deliveryNO;
     QDateTime deliveryDate;
     QString customerName, customerRealName, customerPhone, customerAddress;
-    double totalMoney = 0;
+    QString totalMoney;  // fixed two-decimal text
     QString totalMoneyBig, remark, createRealName;
-    QList<StoredLine> lines;
+    QList<NoteLine> lines;
 };
-
-// Number text as the editor reads it: trimmed, "." as decimal separator. No value for empty
-// or non-numeric text.
-std::optional<double> ParseNumber(const QString& text);
 
 // Checks the note before anything is written: a total of zero is refused with the
 // message the user sees, and so is a line with an amount whose quantity or price is not a
@@ -129,15 +111,12 @@ QList<ListRow> ListRowsByIds(const QList<qint64>& ids);
 // went through.
 bool DeleteDeliveriesById(const QList<qint64>& ids);
 
-// One line of a stored note, for loading it into the editor.
-struct DetailRow {
-    QString product, unit;
-    QString num;  // as the stored number reads: 3, 2.5
-    double price = 0, subTotal = 0;
-    QString remark;
-};
+// The lines of a stored note in the order they were stored: the quantity as the stored
+// number reads (3, 2.5, 102500.25), price and amount as fixed two-decimal text.
+QList<NoteLine> DeliveryLines(const QString& deliveryNO);
 
-// The lines of a stored note in the order they were stored.
-QList<DetailRow> DeliveryLines(const QString& deliveryNO);
+// The note's header row (frxDsMain) and its lines in the order they were stored
+// (frxDsDetail) with every column, for printing. False when a query failed.
+bool ReadNoteDatasets(const QString& deliveryNO, report::Dataset* main, report::Dataset* detail);
 
 }  // namespace delivery

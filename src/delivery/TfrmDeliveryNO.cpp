@@ -11,18 +11,15 @@
 #include <QVBoxLayout>
 
 #include "data/Clock.h"
-#include "data/IniHelper.h"
 #include "data/TruthValue.h"
 #include "delivery/DeliveryNumbering.h"
+#include "delivery/DeliverySettings.h"
 #include "delivery/TfrmPrint.h"
 #include "ui/MessageBoxes.h"
 #include "ui/MessageLine.h"
 #include "ui/Session.h"
 
 namespace delivery {
-namespace {
-const QString kSection = QStringLiteral("Main");
-}
 
 TfrmDeliveryNO::TfrmDeliveryNO(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmDeliveryNO"));
@@ -113,17 +110,17 @@ void TfrmDeliveryNO::showEvent(QShowEvent* event) {
 
 void TfrmDeliveryNO::LoadDeliveryNOSetting() {
     edtNOPreDate->setText(data::Now().date().toString(QStringLiteral("yyMMdd")));
-    const QString custom = data::ReadConfigString(kSection, "DeliveryNOPreCustom", QString());
-    edtNOPreCustom->setText(custom);
-    chkNOPreCustom->setChecked(!custom.isEmpty());
-    const QString dateSwitch = data::ReadConfigString(kSection, "DeliveryNOPreDate", QString());
+    const NumberingSettings settings = ReadNumberingSettings();
+    edtNOPreCustom->setText(settings.preCustom);
+    chkNOPreCustom->setChecked(!settings.preCustom.isEmpty());
+    const QString& dateSwitch = settings.preDate;
     const std::optional<bool> withDate = data::TextToBool(dateSwitch);
     if (!withDate) {
         ui::ShowError(QStringLiteral("送货单号设置有误：“加日期前缀”的值“%1”无效，请重新保存设置。")
                           .arg(dateSwitch));
     }
     chkNOPreDate->setChecked(withDate.value_or(false));
-    edtBeginNum->setText(data::ReadConfigString(kSection, "DeliveryNOBeginNum", QString()));
+    edtBeginNum->setText(settings.beginNum);
     RefreshPreview();
 }
 
@@ -137,12 +134,10 @@ void TfrmDeliveryNO::RefreshPreview() {
 }
 
 void TfrmDeliveryNO::btnSaveClick() {
-    data::WriteConfigString(
-        kSection, "DeliveryNOPreCustom",
-        chkNOPreCustom->isChecked() ? edtNOPreCustom->text().trimmed() : QString());
-    data::WriteConfigString(kSection, "DeliveryNOPreDate",
-                            chkNOPreDate->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
-    data::WriteConfigString(kSection, "DeliveryNOBeginNum", edtBeginNum->text().trimmed());
+    WriteNumberingSettings(
+        {chkNOPreCustom->isChecked() ? edtNOPreCustom->text().trimmed() : QString(),
+         chkNOPreDate->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"),
+         edtBeginNum->text().trimmed()});
 
     const data::Expected<QString> number = GetDeliveryNO();
     if (!number) {

@@ -3,43 +3,33 @@
 #include <QAction>
 #include <QCompleter>
 #include <QDateEdit>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
-#include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "data/Clock.h"
-#include "data/DataPaths.h"
-#include "data/IniHelper.h"
 #include "delivery/DeliveryListModel.h"
 #include "delivery/DeliveryNumbering.h"
-#include "delivery/MoneyText.h"
-#include "delivery/PrintDelivery.h"
+#include "delivery/DeliveryPrinting.h"
+#include "delivery/ImageButton.h"
+#include "delivery/LineGridDelegate.h"
 #include "delivery/TfrmDeliveryNO.h"
 #include "masterdata/CustomerStore.h"
 #include "masterdata/MasterDataBinders.h"
 #include "masterdata/NameTableStore.h"
-#include "masterdata/ProductStore.h"
 #include "report/PreviewWindow.h"
 #include "report/ReportPresenter.h"
-#include "ui/Look.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Session.h"
 #include "ui/WidgetBinders.h"
@@ -47,32 +37,10 @@
 namespace delivery {
 namespace {
 
-const QString kSection = QStringLiteral("Main");
-const QString kListCaption = QStringLiteral("【送货单列表】 总数: ");
-
 QLabel* fieldLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
-}
-
-// A clickable image of the application's icon set; the text stands in while the icon is
-// missing from the resources.
-QToolButton* imageButton(const QString& name, const QString& text, const QString& hint,
-                         const QString& icon, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(text);
-    const QIcon image = ui::LoadIcon(icon);
-    if (!image.isNull()) {
-        button->setIcon(image);
-        button->setIconSize(QSize(20, 20));
-        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    }
-    button->setToolTip(hint);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
 }
 
 void setBold(QWidget* w) {
@@ -83,147 +51,13 @@ void setBold(QWidget* w) {
 
 }  // namespace
 
-void DropDownComboBox::showPopup() {
-    emit dropDown();
-    QComboBox::showPopup();
-}
-
-// Cell editors of the line grid: plain text for the product, drop-down lists read afresh for
-// unit and remark, decimal editors for quantity and price. The product and number editors
-// report every edit so that the picker and the amounts follow the typing.
-class LineDelegate : public QStyledItemDelegate {
-public:
-    explicit LineDelegate(TfrmPrint* form) : QStyledItemDelegate(form), form_(form) {}
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override {
-        QWidget* editor = createCellEditor(parent, option, index);
-        form_->cellEditor_ = editor;
-        return editor;
-    }
-
-    QWidget* createCellEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const {
-        switch (index.column()) {
-            case TfrmPrint::ColProduct: {
-                auto* edit = new QLineEdit(parent);
-                edit->setFrame(false);
-                edit->setAlignment(Qt::AlignCenter);
-                QObject::connect(
-                    edit, &QLineEdit::textEdited, form_,
-                    [f = form_, edit](const QString& t) { f->productEditorEdited(edit, t); });
-                form_->productEditor_ = edit;
-                QObject::connect(edit, &QObject::destroyed, form_, [f = form_, edit] {
-                    if (f->productEditor_ == edit) f->productEditor_ = nullptr;
-                });
-                return edit;
-            }
-            case TfrmPrint::ColQuantity:
-            case TfrmPrint::ColPrice: {
-                auto* edit = new QLineEdit(parent);
-                edit->setFrame(false);
-                edit->setAlignment(Qt::AlignCenter);
-                edit->setValidator(new QRegularExpressionValidator(
-                    QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), edit));
-                QObject::connect(
-                    edit, &QLineEdit::textEdited, form_,
-                    [f = form_, edit](const QString& t) { f->numberEditorEdited(edit, t); });
-                return edit;
-            }
-            case TfrmPrint::ColUnit:
-            case TfrmPrint::ColRemark: {
-                auto* combo = new QComboBox(parent);
-                combo->setEditable(true);
-                combo->setInsertPolicy(QComboBox::NoInsert);
-                combo->addItems(masterdata::NameValues(index.column() == TfrmPrint::ColUnit
-                                                           ? masterdata::kUnitTable
-                                                           : masterdata::kRemarkTable));
-                return combo;
-            }
-            default:
-                return QStyledItemDelegate::createEditor(parent, option, index);
-        }
-    }
-
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        const QString text = index.data().toString();
-        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-            // The cell follows the typing; writing the same text back would move the cursor.
-            if (edit->text() != text) edit->setText(text);
-        } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-            if (combo->currentText() != text) {
-                // A text that is not in the list leaves no item current, so that the down
-                // arrow starts at the first item.
-                combo->setCurrentIndex(combo->findText(text));
-                combo->setEditText(text);
-            }
-        } else {
-            QStyledItemDelegate::setEditorData(editor, index);
-        }
-    }
-
-    void setModelData(QWidget* editor, QAbstractItemModel* model,
-                      const QModelIndex& index) const override {
-        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-            model->setData(index, edit->text());
-        } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-            model->setData(index, combo->currentText());
-        } else {
-            QStyledItemDelegate::setModelData(editor, model, index);
-        }
-    }
-
-    void closeAndKeep(QWidget* editor) {
-        emit commitData(editor);
-        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
-
-protected:
-    // Runs before the grid's own handling of the editor's keys: while the picker is open, the
-    // arrow keys move its current row, Enter takes the product and Esc only closes it.
-    bool eventFilter(QObject* object, QEvent* event) override {
-        if (object == form_->productEditor_ && event->type() == QEvent::KeyPress &&
-            form_->pickerVisible()) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            switch (key->key()) {
-                case Qt::Key_Up:
-                    form_->movePicker(-1);
-                    return true;
-                case Qt::Key_Down:
-                    form_->movePicker(1);
-                    return true;
-                case Qt::Key_PageUp:
-                    form_->movePicker(-5);
-                    return true;
-                case Qt::Key_PageDown:
-                    form_->movePicker(5);
-                    return true;
-                case Qt::Key_Return:
-                case Qt::Key_Enter:
-                    if (form_->TakeProduct(form_->sgSelectProduct->currentRow(), false))
-                        return true;
-                    form_->HidePicker();
-                    break;
-                case Qt::Key_Escape:
-                    form_->HidePicker();
-                    return true;
-                default:
-                    break;
-            }
-        }
-        return QStyledItemDelegate::eventFilter(object, event);
-    }
-
-private:
-    TfrmPrint* form_;
-};
-
 TfrmPrint::TfrmPrint(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmPrint"));
     setWindowTitle(QStringLiteral("打印送货单"));
-    delegate_ = new LineDelegate(this);
     buildEditor();
-    buildList();
+    layoutEditor();
+
+    gbList = new DeliveryListPanel(this);
 
     splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(gbAdd);
@@ -236,22 +70,20 @@ TfrmPrint::TfrmPrint(QWidget* parent) : QWidget(parent) {
     layout->addWidget(splitter);
 
     // The picker floats over the editor.
-    sgSelectProduct = new QTableWidget(0, 6, this);
-    sgSelectProduct->setObjectName(QStringLiteral("sgSelectProduct"));
-    sgSelectProduct->setToolTip(QStringLiteral("按ESC: 关闭"));
-    sgSelectProduct->setSelectionBehavior(QAbstractItemView::SelectRows);
-    sgSelectProduct->setSelectionMode(QAbstractItemView::SingleSelection);
-    sgSelectProduct->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sgSelectProduct->setFocusPolicy(Qt::NoFocus);  // the typing stays in the cell
-    sgSelectProduct->verticalHeader()->hide();
-    sgSelectProduct->setAlternatingRowColors(true);
-    sgSelectProduct->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sgSelectProduct->setFrameShape(QFrame::Box);
-    sgSelectProduct->hide();
-    connect(sgSelectProduct, &QTableWidget::cellClicked, this,
-            [this](int row, int) { TakeProduct(row, true); });
+    sgSelectProduct = new ProductPicker(this);
+    connect(sgSelectProduct, &ProductPicker::rowClicked, this,
+            [this](int row) { TakeProduct(row, true); });
+    sgAdd->pickerKeys = [this](QKeyEvent* key) { return pickerKey(key); };
 
-    InitGrid();
+    connectEditor();
+    connect(gbList, &DeliveryListPanel::editRequested, this, &TfrmPrint::sgListDblClick);
+    connect(gbList, &DeliveryListPanel::deleteRequested, this, &TfrmPrint::mniDeleteDeliveryClick);
+    connect(gbList, &DeliveryListPanel::deleteAllRequested, this,
+            &TfrmPrint::mniDeleteAllDeliveryClick);
+    connect(gbList, &DeliveryListPanel::printRequested, this, &TfrmPrint::PrintDelivery);
+    gbAdd->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(gbAdd, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { gbList->pmList->popup(gbAdd->mapToGlobal(p)); });
 
     auto* storeShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
     storeShortcut->setContext(Qt::WidgetWithChildrenShortcut);
@@ -273,7 +105,7 @@ void TfrmPrint::buildEditor() {
     cbCustomerName->completer()->setCompletionMode(QCompleter::PopupCompletion);
     cbCustomerName->completer()->setFilterMode(Qt::MatchContains);
     imgRefreshCustomer =
-        imageButton(QStringLiteral("imgRefreshCustomer"), QStringLiteral("刷新"),
+        ImageButton(QStringLiteral("imgRefreshCustomer"), QStringLiteral("刷新"),
                     QStringLiteral("刷新客户名称列表"), QStringLiteral("refresh"), gbAdd);
     edtCustomerRealName = new QLineEdit(gbAdd);
     edtCustomerPhone = new QLineEdit(gbAdd);
@@ -298,7 +130,7 @@ void TfrmPrint::buildEditor() {
     cbRemarkMain->setInsertPolicy(QComboBox::NoInsert);
     cbRemarkMain->setToolTip(QStringLiteral("当收据模板不支持每个产品分别备注时使用"));
     imgRefreshRemarkMain =
-        imageButton(QStringLiteral("imgRefreshRemarkMain"), QStringLiteral("刷新"),
+        ImageButton(QStringLiteral("imgRefreshRemarkMain"), QStringLiteral("刷新"),
                     QStringLiteral("刷新送货单备注列表"), QStringLiteral("refresh"), gbAdd);
     edtCreateRealName = new QLineEdit(gbAdd);
     edtCreateRealName->setReadOnly(true);
@@ -309,7 +141,7 @@ void TfrmPrint::buildEditor() {
     edtTotalMoney->setReadOnly(true);
     edtTotalMoney->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setBold(edtTotalMoney);
-    imgClean = imageButton(QStringLiteral("imgClean"), QStringLiteral("重置"),
+    imgClean = ImageButton(QStringLiteral("imgClean"), QStringLiteral("重置"),
                            QStringLiteral("重置/清空已输入的内容"), QStringLiteral("clear"), gbAdd);
     btnAdd = new QPushButton(QStringLiteral("添加送货单"), gbAdd);
     btnAdd->setToolTip(QStringLiteral("Ctrl+S"));
@@ -317,28 +149,17 @@ void TfrmPrint::buildEditor() {
     btnEdit->setEnabled(false);
     for (QPushButton* b : {btnAdd, btnEdit}) b->setMinimumWidth(110);
 
-    sgAdd = new QTableWidget(kLineCount, 7, gbAdd);
-    sgAdd->setObjectName(QStringLiteral("sgAdd"));
-    sgAdd->setItemDelegate(delegate_);
-    sgAdd->verticalHeader()->hide();
-    sgAdd->setSelectionMode(QAbstractItemView::SingleSelection);
-    // No editing on a click of the selected cell: its delay would swallow the first keys typed
-    // right after the click.
-    sgAdd->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                           QAbstractItemView::AnyKeyPressed);
-    sgAdd->setAlternatingRowColors(true);
-    // The product column takes the room that is left, so the grid fits a 1366-pixel screen.
-    sgAdd->horizontalHeader()->setSectionResizeMode(ColProduct, QHeaderView::Stretch);
-    sgAdd->verticalHeader()->setDefaultSectionSize(sgAdd->fontMetrics().height() + 10);
-    sgAdd->setMinimumHeight(sgAdd->verticalHeader()->defaultSectionSize() * 5);
-    sgAdd->installEventFilter(this);
+    lines = new NoteLinesModel(this);
+    sgAdd = new LineGrid(lines, gbAdd);
     pmAdd = new QMenu(sgAdd);
     mnCleanSGInput = pmAdd->addAction(QStringLiteral("清空选中行数据(&D)"));
     mnCleanSGAllInput = pmAdd->addAction(QStringLiteral("清空所有行数据(&C)"));
     sgAdd->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sgAdd, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { pmAdd->popup(sgAdd->viewport()->mapToGlobal(p)); });
+}
 
+void TfrmPrint::layoutEditor() {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(6);
@@ -402,162 +223,37 @@ void TfrmPrint::buildEditor() {
     setTabOrder(cbRemarkMain, sgAdd);
     setTabOrder(sgAdd, btnAdd);
     setTabOrder(btnAdd, btnEdit);
+}
 
+void TfrmPrint::connectEditor() {
     connect(cbCustomerName, &QComboBox::editTextChanged, this, &TfrmPrint::cbCustomerNameChange);
     connect(imgRefreshCustomer, &QToolButton::clicked, this, &TfrmPrint::LoadCustomerNames);
     connect(imgRefreshRemarkMain, &QToolButton::clicked, this, &TfrmPrint::loadRemarkNames);
     connect(imgClean, &QToolButton::clicked, this, &TfrmPrint::ResetInput);
     connect(edtDeliveryNO, &QLineEdit::textChanged, lblDeliveryNO, &QLabel::setText);
     auto capitals = [this] {
-        edtTotalMoneyBig->setText(MoneyToCapital(ParseNumber(edtTotalMoney->text()).value_or(0)));
+        edtTotalMoneyBig->setText(NoteLinesModel::capitalsOf(edtTotalMoney->text()));
     };
     connect(edtTotalMoney, &QLineEdit::textChanged, this, capitals);
     connect(edtCreateRealName, &QLineEdit::textChanged, this, capitals);
+    connect(lines, &NoteLinesModel::totalChanged, edtTotalMoney, &QLineEdit::setText);
     connect(btnAdd, &QPushButton::clicked, this, &TfrmPrint::btnAddClick);
     connect(btnEdit, &QPushButton::clicked, this, &TfrmPrint::btnEditClick);
     connect(mnCleanSGInput, &QAction::triggered, this, &TfrmPrint::mnCleanSGInputClick);
     connect(mnCleanSGAllInput, &QAction::triggered, this, &TfrmPrint::mnCleanSGAllInputClick);
-    connect(sgAdd, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (row < 0) return;
-        if (column == ColProduct) {
-            SearchProduct(sgAdd->item(row, column)->text());
+    connect(sgAdd->delegate(), &LineGridDelegate::productTextEdited, this,
+            &TfrmPrint::productTextEdited);
+    connect(sgAdd, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.column() == ColProduct) {
+            SearchProduct(lines->text(index.row(), ColProduct));
         } else {
             HidePicker();
         }
     });
-    connect(sgAdd, &QTableWidget::currentCellChanged, this,
-            [this](int row, int column, int oldRow, int oldColumn) {
-                if (row != oldRow || column != oldColumn) HidePicker();
+    connect(sgAdd->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& now, const QModelIndex& before) {
+                if (now != before) HidePicker();
             });
-    connect(sgAdd, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (filling_) return;
-        if (item->column() == ColQuantity || item->column() == ColPrice)
-            CalcTotalMoney(item->row(), true);
-    });
-}
-
-void TfrmPrint::buildList() {
-    gbList = new QGroupBox(QStringLiteral("【收据列表】 总数: 0"), this);
-    gbList->setObjectName(QStringLiteral("gbList"));
-    cbListFilter = new QComboBox(gbList);
-    cbListFilter->setObjectName(QStringLiteral("cbListFilter"));
-    cbListFilter->addItems(ListFilterNames());
-    cbTemplate = new DropDownComboBox(gbList);
-    cbTemplate->setObjectName(QStringLiteral("cbTemplate"));
-    cbTemplate->setMinimumWidth(200);
-    cbTemplate->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    imgPreviewDelivery =
-        imageButton(QStringLiteral("imgPreviewDelivery"), QStringLiteral("预览"),
-                    QStringLiteral("预览送货单"), QStringLiteral("preview"), gbList);
-    btnPrintDelivery = new QPushButton(QStringLiteral("打印送货单"), gbList);
-
-    listModel = new DeliveryListModel(this);
-    sgList = new QTableView(gbList);
-    sgList->setObjectName(QStringLiteral("sgList"));
-    sgList->setModel(listModel);
-    sgList->setToolTip(QStringLiteral("双击修改送货单"));
-    sgList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    sgList->setSelectionMode(QAbstractItemView::SingleSelection);
-    sgList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sgList->setAlternatingRowColors(true);
-    sgList->verticalHeader()->hide();
-    sgList->verticalHeader()->setDefaultSectionSize(sgList->fontMetrics().height() + 8);
-    // Every row has the same height, so the view never measures 200,000 rows.
-    sgList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    sgList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    const QList<int> widths = DeliveryListModel::columnWidths();
-    for (int c = 0; c < widths.size(); ++c) sgList->setColumnWidth(c, widths.at(c));
-    // The address takes the room that is left; the other columns keep their widths.
-    sgList->horizontalHeader()->setSectionResizeMode(DeliveryListModel::ColAddress,
-                                                     QHeaderView::Stretch);
-    sgList->installEventFilter(this);
-
-    pmList = new QMenu(this);
-    mniPrintDelivery = pmList->addAction(QStringLiteral("打印选中收据(&P)"));
-    mniPreviewDelivery = pmList->addAction(QStringLiteral("预览选中收据(&V)"));
-    pmList->addSeparator();
-    mniEditDelivery = pmList->addAction(QStringLiteral("修改选中收据(&E)"));
-    mniDeleteDelivery = pmList->addAction(QStringLiteral("删除选中收据(&D)"));
-    pmList->addSeparator();
-    mniDeleteAllDelivery = pmList->addAction(QStringLiteral("删除所有收据(&C)"));
-    for (QWidget* w : {static_cast<QWidget*>(sgList), static_cast<QWidget*>(gbAdd)}) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint& p) { pmList->popup(w->mapToGlobal(p)); });
-    }
-
-    auto* bar = new QHBoxLayout;
-    bar->setSpacing(6);
-    bar->addWidget(new QLabel(QStringLiteral("显示范围："), gbList));
-    bar->addWidget(cbListFilter);
-    bar->addStretch(1);
-    bar->addWidget(new QLabel(QStringLiteral("打印模板："), gbList));
-    bar->addWidget(cbTemplate);
-    bar->addWidget(imgPreviewDelivery);
-    bar->addWidget(btnPrintDelivery);
-    auto* box = new QVBoxLayout(gbList);
-    box->setContentsMargins(8, 6, 8, 6);
-    box->setSpacing(6);
-    box->addLayout(bar);
-    box->addWidget(sgList, 1);
-
-    connect(cbListFilter, &QComboBox::currentIndexChanged, this, [this] {
-        if (!loading_) cbListFilterChange();
-    });
-    connect(cbTemplate, &DropDownComboBox::dropDown, this, &TfrmPrint::BindTemplateCombo);
-    connect(cbTemplate, &QComboBox::activated, this, &TfrmPrint::cbTemplateChange);
-    connect(sgList, &QTableView::doubleClicked, this, &TfrmPrint::sgListDblClick);
-    connect(mniEditDelivery, &QAction::triggered, this, &TfrmPrint::sgListDblClick);
-    connect(mniDeleteDelivery, &QAction::triggered, this, &TfrmPrint::mniDeleteDeliveryClick);
-    connect(mniDeleteAllDelivery, &QAction::triggered, this, &TfrmPrint::mniDeleteAllDeliveryClick);
-    connect(mniPrintDelivery, &QAction::triggered, this, [this] { PrintDelivery(false); });
-    connect(mniPreviewDelivery, &QAction::triggered, this, [this] { PrintDelivery(true); });
-    connect(btnPrintDelivery, &QPushButton::clicked, this, [this] { PrintDelivery(false); });
-    connect(imgPreviewDelivery, &QToolButton::clicked, this, [this] { PrintDelivery(true); });
-}
-
-void TfrmPrint::InitGrid() {
-    const QStringList headers = {QStringLiteral("序号"),    QStringLiteral("名称及规格"),
-                                 QStringLiteral("单位"),    QStringLiteral("数量"),
-                                 QStringLiteral("单价"),    QStringLiteral("金额"),
-                                 QStringLiteral("明细备注")};
-    sgAdd->setHorizontalHeaderLabels(headers);
-    const int widths[] = {50, 350, 130, 130, 130, 130, 200};
-    for (int c = 0; c < 7; ++c) sgAdd->setColumnWidth(c, widths[c]);
-    filling_ = true;
-    for (int r = 0; r < kLineCount; ++r) {
-        for (int c = 0; c < 7; ++c) {
-            auto* item = new QTableWidgetItem(c == ColNo ? QString::number(r + 1) : QString());
-            item->setTextAlignment(Qt::AlignCenter);
-            if (c == ColNo) {
-                // A fixed column: Tab from the last cell of a line goes on to the next
-                // line's product, not to its number. The brush keeps the numbers from
-                // being drawn grey.
-                item->setFlags(Qt::NoItemFlags);
-                item->setForeground(sgAdd->palette().brush(QPalette::Active, QPalette::Text));
-            }
-            if (c == ColAmount) item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            sgAdd->setItem(r, c, item);
-        }
-    }
-    filling_ = false;
-
-    sgSelectProduct->setHorizontalHeaderLabels(
-        {QStringLiteral("序号"), QStringLiteral("助记码"), QStringLiteral("名称及规格"),
-         QStringLiteral("单位"), QStringLiteral("单价"), QStringLiteral("明细备注")});
-    const int pickerWidths[] = {50, 100, 200, 70, 100, 100};
-    int total = 2 * sgSelectProduct->frameWidth() +
-                sgSelectProduct->verticalScrollBar()->sizeHint().width();
-    for (int c = 0; c < 6; ++c) {
-        sgSelectProduct->setColumnWidth(c, pickerWidths[c]);
-        total += pickerWidths[c];
-    }
-    sgSelectProduct->verticalHeader()->setDefaultSectionSize(
-        sgSelectProduct->fontMetrics().height() + 8);
-    sgSelectProduct->resize(total,
-                            sgSelectProduct->horizontalHeader()->sizeHint().height() +
-                                10 * sgSelectProduct->verticalHeader()->defaultSectionSize() +
-                                2 * sgSelectProduct->frameWidth());
 }
 
 void TfrmPrint::showEvent(QShowEvent* event) {
@@ -569,7 +265,6 @@ void TfrmPrint::showEvent(QShowEvent* event) {
 }
 
 void TfrmPrint::FormShow() {
-    InitGrid();
     const data::Expected<QString> number = GetDeliveryNO();
     if (number) {
         SetDeliveryNO(*number);
@@ -583,14 +278,8 @@ void TfrmPrint::FormShow() {
     loadRemarkNames();
     BindTemplateCombo();
     LoadCustomerNames();
-    loading_ = true;
-    int filter = data::ReadConfigInteger(kSection, "DeliveryListFilter", 0);
-    if (filter < 0 || filter >= cbListFilter->count()) filter = 0;
-    cbListFilter->setCurrentIndex(filter);
-    const int templateIndex = data::ReadConfigInteger(kSection, kDeliveryTemplateIndexKey, 0);
-    cbTemplate->setCurrentIndex(templateIndex < cbTemplate->count() ? templateIndex : -1);
-    loading_ = false;
-    refreshListCaption();
+    gbList->applySettings();
+    gbList->refresh();
     sgAdd->setCurrentCell(0, ColProduct);
 }
 
@@ -621,126 +310,76 @@ void TfrmPrint::cbCustomerNameChange(const QString& text) {
     customerSync_ = false;
 }
 
-void TfrmPrint::BindTemplateCombo() {
-    if (ui::ListFilesToComboBox(data::TemplateDir(), cbTemplate, true, QStringLiteral(".fr3")) > 0)
-        cbTemplate->setCurrentIndex(0);
-}
+void TfrmPrint::BindTemplateCombo() { gbList->BindTemplateCombo(); }
 
-void TfrmPrint::cbTemplateChange() {
-    data::WriteConfigInteger(kSection, kDeliveryTemplateIndexKey, cbTemplate->currentIndex());
-}
+void TfrmPrint::cbTemplateChange() { gbList->cbTemplateChange(); }
 
-// --- line grid ---
+// --- line grid and picker ---
 
 bool TfrmPrint::pickerVisible() const { return sgSelectProduct->isVisible(); }
 
 void TfrmPrint::HidePicker() { sgSelectProduct->hide(); }
 
-void TfrmPrint::placePicker() {
-    const int row = std::max(0, sgAdd->currentRow());
-    QRect cell = sgAdd->visualRect(sgAdd->model()->index(row, ColProduct));
-    cell.moveTopLeft(sgAdd->viewport()->mapTo(this, cell.topLeft()));
-    int y = cell.bottom() + 1;
-    if (y + sgSelectProduct->height() > height()) y = cell.top() - sgSelectProduct->height();
-    const int x = std::clamp(cell.left(), 0, std::max(0, width() - sgSelectProduct->width()));
-    sgSelectProduct->move(x, std::max(0, y));
-}
-
 void TfrmPrint::SearchProduct(const QString& text) {
-    const QList<masterdata::Product> products =
-        masterdata::SearchProducts(text.trimmed(), kPickerLimit);
-    sgSelectProduct->setUpdatesEnabled(false);
-    sgSelectProduct->clearContents();
-    sgSelectProduct->setRowCount(static_cast<int>(products.size()));
-    for (int r = 0; r < products.size(); ++r) {
-        const masterdata::Product& p = products.at(r);
-        const QString cells[] = {QString::number(r + 1), p.code,  p.name, p.unit,
-                                 FormatFixed2(p.price),  p.remark};
-        for (int c = 0; c < 6; ++c) {
-            auto* item = new QTableWidgetItem(cells[c]);
-            item->setTextAlignment(Qt::AlignCenter);
-            sgSelectProduct->setItem(r, c, item);
-        }
-    }
-    if (!products.isEmpty()) sgSelectProduct->selectRow(0);
-    sgSelectProduct->setUpdatesEnabled(true);
-    placePicker();
+    sgSelectProduct->search(text);
+    const int row = std::max(0, sgAdd->currentRow());
+    QRect cell = sgAdd->cellRect(row, ColProduct);
+    cell.moveTopLeft(sgAdd->viewport()->mapTo(this, cell.topLeft()));
+    sgSelectProduct->placeAt(cell);
     sgSelectProduct->show();
     sgSelectProduct->raise();
 }
 
-void TfrmPrint::movePicker(int step) {
-    const int rows = sgSelectProduct->rowCount();
-    if (rows == 0) return;
-    const int row = std::clamp(sgSelectProduct->currentRow() + step, 0, rows - 1);
-    sgSelectProduct->selectRow(row);
-    sgSelectProduct->scrollToItem(sgSelectProduct->item(row, 0));
+// While the picker is open the arrow keys move its current row, Enter takes the product
+// and Esc only closes it; the typing stays in the product cell.
+bool TfrmPrint::pickerKey(QKeyEvent* key) {
+    if (!pickerVisible()) return false;
+    switch (key->key()) {
+        case Qt::Key_Up:
+            sgSelectProduct->moveBy(-1);
+            return true;
+        case Qt::Key_Down:
+            sgSelectProduct->moveBy(1);
+            return true;
+        case Qt::Key_PageUp:
+            sgSelectProduct->moveBy(-5);
+            return true;
+        case Qt::Key_PageDown:
+            sgSelectProduct->moveBy(5);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (TakeProduct(sgSelectProduct->currentRow(), false)) return true;
+            HidePicker();
+            return false;
+        case Qt::Key_Escape:
+            HidePicker();
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool TfrmPrint::TakeProduct(int pickerRow, bool withRemark) {
     const int row = sgAdd->currentRow();
-    if (row < 0 || pickerRow < 0 || pickerRow >= sgSelectProduct->rowCount()) return false;
-    auto cell = [this, pickerRow](int c) { return sgSelectProduct->item(pickerRow, c)->text(); };
-    const QString name = cell(2);
-    const QString price = FormatFixed2(ParseNumber(cell(4)).value_or(0));
-    if (productEditor_) {
-        // Close the open cell editor with the product's name, not with the search text.
-        static_cast<QLineEdit*>(productEditor_)->setText(name);
-        delegate_->closeAndKeep(productEditor_);
-    }
-    filling_ = true;
-    sgAdd->item(row, ColProduct)->setText(name);
-    sgAdd->item(row, ColUnit)->setText(cell(3));
-    sgAdd->item(row, ColQuantity)->setText(QStringLiteral("1"));
-    sgAdd->item(row, ColPrice)->setText(price);
-    sgAdd->item(row, ColAmount)->setText(price);
-    if (withRemark) sgAdd->item(row, ColRemark)->setText(cell(5));
-    filling_ = false;
+    const masterdata::Product* product = sgSelectProduct->model()->product(pickerRow);
+    if (row < 0 || !product) return false;
+    const masterdata::Product p = *product;
+    // Close the open cell editor with the product's name, not with the search text.
+    sgAdd->delegate()->closeProductEditorWith(p.name);
+    lines->takeProduct(row, p.name, p.unit, p.price, withRemark ? &p.remark : nullptr);
     HidePicker();
-    CalcTotalMoney(row, false);
     // Next comes the quantity.
     sgAdd->setCurrentCell(row, ColQuantity);
     sgAdd->setFocus();
     return true;
 }
 
-void TfrmPrint::productEditorEdited(QWidget*, const QString& text) {
+void TfrmPrint::productTextEdited(const QString& text) {
     const int row = sgAdd->currentRow();
     if (row < 0) return;
-    filling_ = true;
-    sgAdd->item(row, ColProduct)->setText(text);
-    filling_ = false;
+    lines->setText(row, ColProduct, text);
     SearchProduct(text);
-}
-
-void TfrmPrint::numberEditorEdited(QWidget*, const QString& text) {
-    const int row = sgAdd->currentRow();
-    const int column = sgAdd->currentColumn();
-    if (row < 0 || (column != ColQuantity && column != ColPrice)) return;
-    sgAdd->item(row, column)->setText(text);  // itemChanged computes the line
-}
-
-void TfrmPrint::CalcTotalMoney(int row, bool computeLine) {
-    if (row >= 0 && row < kLineCount) {
-        const QString q = sgAdd->item(row, ColQuantity)->text().trimmed();
-        const QString p = sgAdd->item(row, ColPrice)->text().trimmed();
-        if (p == QLatin1String("-")) return;  // a negative price is being typed
-        if (computeLine && !q.isEmpty() && !p.isEmpty()) {
-            const std::optional<double> quantity = ParseNumber(q);
-            const std::optional<double> price = ParseNumber(p);
-            if (!quantity || !price) return;  // half-typed number: keep line and total
-            filling_ = true;
-            sgAdd->item(row, ColAmount)->setText(FormatFixed2(*price * *quantity));
-            filling_ = false;
-        }
-    }
-    double total = 0;
-    for (int r = 0; r < kLineCount; ++r) {
-        const QString a = sgAdd->item(r, ColAmount)->text().trimmed();
-        if (a.isEmpty()) continue;
-        total += ParseNumber(a).value_or(0);
-    }
-    edtTotalMoney->setText(FormatFixed2(total));
 }
 
 void TfrmPrint::ResetInput() {
@@ -749,14 +388,11 @@ void TfrmPrint::ResetInput() {
     const QDateTime now = data::Now();
     deDeliveryDate->setDate(now.date());
     tpDeliveryTime->setTime(now.time());
+    lines->clearAll();
     edtTotalMoney->setText(QStringLiteral("0.00"));
     lblDeliveryNO->setText(edtDeliveryNO->text());
     cbRemarkMain->setCurrentIndex(-1);
     cbRemarkMain->clearEditText();
-    filling_ = true;
-    for (int r = 0; r < kLineCount; ++r)
-        for (int c = ColProduct; c <= ColRemark; ++c) sgAdd->item(r, c)->setText(QString());
-    filling_ = false;
     sgAdd->setCurrentCell(0, ColQuantity);
 }
 
@@ -764,22 +400,15 @@ void TfrmPrint::mnCleanSGInputClick() {
     const int row = sgAdd->currentRow();
     if (row < 0) return;
     sgAdd->reset();
-    filling_ = true;
-    for (int c = ColProduct; c <= ColRemark; ++c) sgAdd->item(row, c)->setText(QString());
-    filling_ = false;
+    lines->clearLine(row);
     sgAdd->setCurrentCell(row, ColProduct);
-    CalcTotalMoney(row, false);
 }
 
 void TfrmPrint::mnCleanSGAllInputClick() {
     sgAdd->reset();
     const int row = std::max(0, sgAdd->currentRow());
-    filling_ = true;
-    for (int r = 0; r < kLineCount; ++r)
-        for (int c = ColProduct; c <= ColRemark; ++c) sgAdd->item(r, c)->setText(QString());
-    filling_ = false;
+    lines->clearAll();
     sgAdd->setCurrentCell(row, ColProduct);
-    CalcTotalMoney(row, false);
 }
 
 bool TfrmPrint::eventFilter(QObject* watched, QEvent* event) {
@@ -788,37 +417,6 @@ bool TfrmPrint::eventFilter(QObject* watched, QEvent* event) {
             edtDeliveryNOClick();
         } else if (event->type() == QEvent::MouseButtonDblClick) {
             edtDeliveryNODblClick();
-            return true;
-        }
-    } else if (watched == sgAdd && event->type() == QEvent::KeyPress &&
-               sgAdd->currentColumn() == ColProduct && pickerVisible()) {
-        // The cell is selected but not being edited: the same keys steer the picker.
-        auto* key = static_cast<QKeyEvent*>(event);
-        switch (key->key()) {
-            case Qt::Key_Up:
-                movePicker(-1);
-                return true;
-            case Qt::Key_Down:
-                movePicker(1);
-                return true;
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-                TakeProduct(sgSelectProduct->currentRow(), false);
-                return true;
-            case Qt::Key_Escape:
-                HidePicker();
-                return true;
-            default:
-                break;
-        }
-    } else if (watched == sgList && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            sgListDblClick();
-            return true;
-        }
-        if (key->key() == Qt::Key_Delete) {
-            mniDeleteDeliveryClick();
             return true;
         }
     }
@@ -850,12 +448,6 @@ void TfrmPrint::edtDeliveryNODblClick() {
 
 // --- storing ---
 
-// A cell still being edited (a unit typed but not yet confirmed, when the note is stored
-// with the keyboard shortcut) belongs to the note.
-void TfrmPrint::commitCellEditor() {
-    if (cellEditor_) delegate_->closeAndKeep(cellEditor_);
-}
-
 NoteInput TfrmPrint::collectNote() const {
     NoteInput n;
     n.deliveryNO = lblDeliveryNO->text();
@@ -869,16 +461,12 @@ NoteInput TfrmPrint::collectNote() const {
     n.totalMoneyBig = edtTotalMoneyBig->text();
     n.remark = cbRemarkMain->currentText();
     n.createRealName = edtCreateRealName->text();
-    for (int r = 0; r < kLineCount; ++r) {
-        auto text = [this, r](int c) { return sgAdd->item(r, c)->text(); };
-        n.lines << LineInput{text(ColProduct), text(ColUnit),   text(ColQuantity),
-                             text(ColPrice),   text(ColAmount), text(ColRemark)};
-    }
+    n.lines = lines->lines();
     return n;
 }
 
 void TfrmPrint::btnAddClick() {
-    commitCellEditor();
+    sgAdd->delegate()->commitOpenEditor();
     const data::Expected<PreparedNote> note = CheckInput(collectNote());
     if (!note) {
         ui::ShowError(note.error());
@@ -890,8 +478,7 @@ void TfrmPrint::btnAddClick() {
         return;
     }
     // The new note goes on top of the list; reloading a million notes is not needed for it.
-    if (listModel->addStored(result.deliveryNO))
-        gbList->setTitle(kListCaption + QString::number(listModel->rowCount()));
+    gbList->addStored(result.deliveryNO);
     const data::Expected<QString> next = GetDeliveryNO();
     if (next) SetDeliveryNO(*next);
     if (!result.message.isEmpty()) ui::ShowError(result.message);
@@ -900,7 +487,7 @@ void TfrmPrint::btnAddClick() {
 }
 
 void TfrmPrint::btnEditClick() {
-    commitCellEditor();
+    sgAdd->delegate()->commitOpenEditor();
     const data::Expected<PreparedNote> note = CheckInput(collectNote());
     if (!note) {
         ui::ShowError(note.error());
@@ -911,7 +498,7 @@ void TfrmPrint::btnEditClick() {
         ui::ShowError(result.message);
         return;
     }
-    refreshListCaption();
+    gbList->refresh();
     const data::Expected<QString> next = GetDeliveryNO();
     if (next) {
         SetDeliveryNO(*next);
@@ -924,18 +511,9 @@ void TfrmPrint::btnEditClick() {
 
 // --- list ---
 
-QString TfrmPrint::LoadList() {
-    const int filter = std::max(0, cbListFilter->currentIndex());
-    listModel->reload(static_cast<ListFilter>(filter), data::Now());
-    return QString::number(listModel->rowCount());
-}
+QString TfrmPrint::LoadList() { return gbList->LoadList(); }
 
-void TfrmPrint::refreshListCaption() { gbList->setTitle(kListCaption + LoadList()); }
-
-void TfrmPrint::cbListFilterChange() {
-    refreshListCaption();
-    data::WriteConfigInteger(kSection, "DeliveryListFilter", cbListFilter->currentIndex());
-}
+void TfrmPrint::cbListFilterChange() { gbList->cbListFilterChange(); }
 
 bool TfrmPrint::checkRights() {
     if (ui::Session().isAdministrator()) return true;
@@ -945,7 +523,7 @@ bool TfrmPrint::checkRights() {
 
 void TfrmPrint::sgListDblClick() {
     if (!checkRights()) return;
-    const ListRow* row = listModel->rowAt(sgList->currentIndex().row());
+    const ListRow* row = gbList->currentNote();
     if (!row) return;
     const ListRow note = *row;  // the list may be reloaded below
     btnEdit->setEnabled(true);
@@ -960,37 +538,28 @@ void TfrmPrint::sgListDblClick() {
     edtCustomerRealName->setText(note.customerRealName);
     edtCustomerPhone->setText(note.customerPhone);
     edtCustomerAddress->setText(note.customerAddress);
-    edtTotalMoney->setText(FormatFixed2(note.totalMoney));
-    ui::SetComboBoxItemIndex(cbRemarkMain, note.remark);
 
-    const QList<DetailRow> lines = DeliveryLines(note.deliveryNO);
-    filling_ = true;
-    for (int k = 0; k < lines.size() && k < kLineCount; ++k) {
-        const DetailRow& d = lines.at(k);
-        sgAdd->item(k, ColProduct)->setText(d.product);
-        sgAdd->item(k, ColUnit)->setText(d.unit);
-        sgAdd->item(k, ColQuantity)->setText(d.num);
-        sgAdd->item(k, ColPrice)->setText(FormatFixed2(d.price));
-        sgAdd->item(k, ColAmount)->setText(FormatFixed2(d.subTotal));
-        sgAdd->item(k, ColRemark)->setText(d.remark);
-    }
-    filling_ = false;
-    if (lines.size() > kLineCount) {
+    const QList<NoteLine> stored = DeliveryLines(note.deliveryNO);
+    lines->setLines(stored.mid(0, kLineCount));
+    // The total is the stored one, not recomputed from the lines.
+    edtTotalMoney->setText(Decimal::fromDouble(note.totalMoney).toFixed2());
+    ui::SetComboBoxItemIndex(cbRemarkMain, note.remark);
+    if (stored.size() > kLineCount) {
         ui::ShowInfo(QStringLiteral("送货单“%1”有 %2 行明细，编辑区只能显示前 %3 行。\r\r"
                                     "保存修改时只会保留这 %3 行。")
                          .arg(note.deliveryNO)
-                         .arg(lines.size())
+                         .arg(stored.size())
                          .arg(kLineCount));
     }
 }
 
 void TfrmPrint::mniDeleteDeliveryClick() {
     if (!checkRights()) return;
-    const ListRow* row = listModel->rowAt(sgList->currentIndex().row());
+    const ListRow* row = gbList->currentNote();
     if (!row) return;
     lblDeliveryNO->setText(row->deliveryNO);
     DeleteDelivery(row->deliveryNO);
-    refreshListCaption();
+    gbList->refresh();
 }
 
 void TfrmPrint::mniDeleteAllDeliveryClick() {
@@ -999,23 +568,24 @@ void TfrmPrint::mniDeleteAllDeliveryClick() {
                         QStringLiteral("\r\r") +
                         QStringLiteral("选【是】继续删除，选【否】取消操作")))
         return;
+    const DeliveryListModel* listModel = gbList->listModel;
     const QList<qint64> ids = listModel->ids();
     if (const ListRow* last = listModel->rowAt(listModel->rowCount() - 1))
         lblDeliveryNO->setText(last->deliveryNO);
     DeleteDeliveriesById(ids);
-    refreshListCaption();
+    gbList->refresh();
 }
 
 void TfrmPrint::PrintDelivery(bool preview) {
-    const ListRow* row = listModel->rowAt(sgList->currentIndex().row());
+    const ListRow* row = gbList->currentNote();
     if (!row) {
         ui::ShowTip(QStringLiteral("请先在送货单列表中选中要打印的送货单。"));
         return;
     }
     if (!report::Presenter()) report::InstallWidgetPresenter();
     const data::Expected<bool> done =
-        delivery::PrintDelivery(row->deliveryNO, cbTemplate->currentText(),
-                                preview ? PrintMode::Preview : PrintMode::Print);
+        PresentDelivery(row->deliveryNO, gbList->cbTemplate->currentText(),
+                        preview ? PrintMode::Preview : PrintMode::Print);
     if (!done) ui::ShowError(done.error());
 }
 

@@ -9,12 +9,11 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "data/ADOHelper.h"
+#include "printsetup/PrintSettingStore.h"
 #include "ui/MessageBoxes.h"
 #include "ui/MessageLine.h"
 
@@ -146,19 +145,14 @@ void TfrmPrintSetting::showLogo(const QString& path) {
 }
 
 void TfrmPrintSetting::LoadPrintSetting() {
-    QSqlQuery query;
-    if (!data::GetQuery(query,
-                        "SELECT Logo, DeliveryTitle, RightRemark, BottomRemark"
-                        " FROM tb_PrintSetting WHERE ID = 1") ||
-        !query.next()) {
-        return;
-    }
-    logoPath_ = query.value(0).toString();
+    const std::optional<PrintSetting> setting = printsetup::LoadPrintSetting();
+    if (!setting) return;
+    logoPath_ = setting->logo;
     showLogo(logoPath_);
     edtLogo->setText(logoPath_);
-    edtRecepitTitle->setText(query.value(1).toString());
-    edtRightRemark->setText(query.value(2).toString());
-    QString bottom = query.value(3).toString();
+    edtRecepitTitle->setText(setting->deliveryTitle);
+    edtRightRemark->setText(setting->rightRemark);
+    QString bottom = setting->bottomRemark;
     bottom.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     mmBottomRemark->clear();
     mmBottomRemark->setPlainText(bottom);
@@ -184,10 +178,7 @@ void TfrmPrintSetting::btnSaveClick() {
     bottom.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     bottom.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     logoPath_ = logo;
-    const bool saved = data::UpdateRecord(
-        "UPDATE tb_PrintSetting SET Logo = ?, DeliveryTitle = ?, RightRemark = ?,"
-        " BottomRemark = ? WHERE ID = 1",
-        {logo, title, right, bottom});
+    const bool saved = SavePrintSetting({1, logo, title, right, bottom});
     messageLine->showWithoutReset(ui::MessageLine::format(saved ? QStringLiteral("保存成功！")
                                                                 : QStringLiteral("保存失败！")));
 }

@@ -110,7 +110,7 @@ DetailLinesModel::DetailLinesModel(QObject* parent)
                       QStringLiteral("单价"), QStringLiteral("金额"), QStringLiteral("明细备注")},
                      {60, 150, 200, 100, 100, 100, 100, 200}, parent) {}
 
-void DetailLinesModel::setLines(const QString& deliveryNO, QList<delivery::DetailRow> lines) {
+void DetailLinesModel::setLines(const QString& deliveryNO, QList<delivery::NoteLine> lines) {
     beginResetModel();
     deliveryNO_ = deliveryNO;
     lines_ = std::move(lines);
@@ -122,15 +122,15 @@ int DetailLinesModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant DetailLinesModel::cell(int row, int column, int role) const {
-    const delivery::DetailRow& l = lines_.at(row);
+    const delivery::NoteLine& l = lines_.at(row);
     switch (column) {
         case 4:
-            if (role != kNumberRole) return l.num;
-            return l.num.isEmpty() ? QVariant() : QVariant(l.num.toDouble());
+            if (role != kNumberRole) return l.quantity;
+            return l.quantity.isEmpty() ? QVariant() : QVariant(l.quantity.toDouble());
         case 5:
-            return money(l.price, role);
+            return money(l.price.toDouble(), role);
         case 6:
-            return money(l.subTotal, role);
+            return money(l.amount.toDouble(), role);
         default:
             break;
     }

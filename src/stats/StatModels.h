@@ -72,7 +72,7 @@ class DetailLinesModel : public StatTableModel {
     Q_OBJECT
 public:
     explicit DetailLinesModel(QObject* parent = nullptr);
-    void setLines(const QString& deliveryNO, QList<delivery::DetailRow> lines);
+    void setLines(const QString& deliveryNO, QList<delivery::NoteLine> lines);
     int rowCount(const QModelIndex& parent = {}) const override;
 
 protected:
@@ -80,7 +80,7 @@ protected:
 
 private:
     QString deliveryNO_;
-    QList<delivery::DetailRow> lines_;
+    QList<delivery::NoteLine> lines_;
 };
 
 // The product, unit and price groups of the sales statistics.

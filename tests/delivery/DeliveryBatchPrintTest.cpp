@@ -8,7 +8,7 @@
 #include "data/ADOHelper.h"
 #include "data/Database.h"
 #include "delivery/DeliveryBatchPrint.h"
-#include "delivery/PrintDelivery.h"
+#include "delivery/DeliveryPrinting.h"
 #include "support/TestSupport.h"
 
 namespace {

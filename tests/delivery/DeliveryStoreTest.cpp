@@ -13,12 +13,12 @@ using namespace delivery;
 
 namespace {
 
-LineInput line(const QString& product, const QString& qty, const QString& price,
-               const QString& amount, const QString& remark = {}) {
+NoteLine line(const QString& product, const QString& qty, const QString& price,
+              const QString& amount, const QString& remark = {}) {
     return {product, QStringLiteral("个"), qty, price, amount, remark};
 }
 
-NoteInput note(const QString& number, const QString& total, QList<LineInput> lines) {
+NoteInput note(const QString& number, const QString& total, QList<NoteLine> lines) {
     NoteInput n;
     n.deliveryNO = number;
     n.deliveryDate = QDateTime(QDate(2015, 9, 13), QTime(14, 5, 0));
@@ -30,7 +30,7 @@ NoteInput note(const QString& number, const QString& total, QList<LineInput> lin
     n.totalMoneyBig = QStringLiteral("叁拾柒元伍角零分");
     n.remark = QStringLiteral("备注");
     n.createRealName = QStringLiteral("系统管理员");
-    while (lines.size() < kLineCount) lines << LineInput{};
+    while (lines.size() < kLineCount) lines << NoteLine{};
     n.lines = lines;
     return n;
 }
@@ -70,7 +70,7 @@ TEST_F(DeliveryStoreTest, ZeroTotalIsRefusedWithTheUsersMessage) {
 }
 
 BOTH_DATABASES(OnlyLinesWithAnAmountAreStoredAndNumberedWithoutGaps) {
-    QList<LineInput> lines(kLineCount);
+    QList<NoteLine> lines(kLineCount);
     lines[0] = line(QStringLiteral("一号"), "1", "10", "10.00");
     lines[1] = line(QStringLiteral("零价"), "1", "0", "0.00");  // price 0: lost, as intended
     lines[2] = line(QStringLiteral("三号"), "2", "3", "6.00");
@@ -163,7 +163,7 @@ TEST_F(DeliveryStoreTest, ALineWhoseQuantityOrPriceIsNoNumberIsNamedAndNothingIs
         QString qty, price, what;
     };
     for (const Case& c : QList<Case>{{"-", "5", "数量"}, {"2", "abc", "单价"}, {"", "5", "数量"}}) {
-        QList<LineInput> lines(kLineCount);
+        QList<NoteLine> lines(kLineCount);
         lines[0] = line("ok", "1", "5", "5.00");
         lines[2] = line("bad", c.qty, c.price, "10.00");
         auto r = CheckInput(note("A1", "15.00", lines));
@@ -211,7 +211,7 @@ TEST_F(DeliveryStoreTest, AFailingStoreLeavesNothingBehindAndKeepsTheCounter) {
         data::GetQuery(trigger,
                        "create trigger boom before insert on tb_DeliveryDetail"
                        " when new.Product = 'boom' begin select raise(abort, 'boom'); end"));
-    QList<LineInput> lines(kLineCount);
+    QList<NoteLine> lines(kLineCount);
     lines[0] = line("fine", "1", "5", "5.00");
     lines[1] = line("boom", "1", "5", "5.00");
     StoreResult r = AddDelivery(prepared(note("A1", "10", lines)));
@@ -250,10 +250,10 @@ BOTH_DATABASES(ACorrectionKeepsItsNumberReplacesTheLinesAndKeepsTheCounter) {
         count("select count(*) from tb_DeliveryMain where CreateRealName = ? and TotalMoney = 8",
               {QStringLiteral("李四")}),
         1);
-    const QList<DetailRow> rows = DeliveryLines("A0000001");
+    const QList<NoteLine> rows = DeliveryLines("A0000001");
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].product, "c");
-    EXPECT_EQ(rows[0].num, "2");
+    EXPECT_EQ(rows[0].quantity, "2");
 }
 
 TEST_F(DeliveryStoreTest, FilterBounds) {

@@ -74,7 +74,10 @@ protected:
         DataFolderTest::TearDown();
     }
 
-    QString cell(int row, int column) { return form->sgAdd->item(row, column)->text(); }
+    QString cell(int row, int column) { return form->lines->text(row, column); }
+    QString pickerCell(int row, int column) {
+        return form->sgSelectProduct->model()->index(row, column).data().toString();
+    }
 
     // Types into the line grid as a user would: the first key opens the cell editor, the
     // rest go to whatever has the focus.
@@ -108,7 +111,9 @@ protected:
         QTest::sendKeyEvent(QTest::Click, form->cbCustomerName->lineEdit(), Qt::Key_unknown, text,
                             Qt::NoModifier);
     }
-    void selectListRow(int row) { form->sgList->setCurrentIndex(form->listModel->index(row, 1)); }
+    void selectListRow(int row) {
+        form->gbList->sgList->setCurrentIndex(form->gbList->listModel->index(row, 1));
+    }
 
     testsupport::RecordingUi ui;
     std::unique_ptr<TfrmPrint> form;
@@ -126,11 +131,11 @@ TEST_F(TfrmPrintTest, StartShowsNumberUserDateAndList) {
 }
 
 TEST_F(TfrmPrintTest, ArrowKeysPickTheThirdMatchAndEnterTakesItWithoutItsRemark) {
-    form->sgAdd->item(0, TfrmPrint::ColRemark)->setText(QStringLiteral("原备注"));
+    form->lines->setText(0, TfrmPrint::ColRemark, QStringLiteral("原备注"));
     typeInCell(0, TfrmPrint::ColProduct, "ls");
     ASSERT_TRUE(form->pickerVisible());
     ASSERT_EQ(form->sgSelectProduct->rowCount(), 3);
-    EXPECT_EQ(form->sgSelectProduct->item(0, 1)->text(), "LS03");  // newest first
+    EXPECT_EQ(pickerCell(0, 1), "LS03");  // newest first
     key(Qt::Key_Down);
     key(Qt::Key_Down);
     EXPECT_EQ(form->sgSelectProduct->currentRow(), 2);
@@ -152,11 +157,11 @@ TEST_F(TfrmPrintTest, ArrowKeysPickTheThirdMatchAndEnterTakesItWithoutItsRemark)
 TEST_F(TfrmPrintTest, AClickInThePickerTakesTheRemarkAndEscOnlyHidesIt) {
     // A click on an empty product cell lists every product, newest first.
     form->sgAdd->setCurrentCell(1, TfrmPrint::ColProduct);
-    const QRect r = form->sgAdd->visualItemRect(form->sgAdd->item(1, TfrmPrint::ColProduct));
+    const QRect r = form->sgAdd->cellRect(1, TfrmPrint::ColProduct);
     QTest::mouseClick(form->sgAdd->viewport(), Qt::LeftButton, {}, r.center());
     ASSERT_TRUE(form->pickerVisible());
     ASSERT_EQ(form->sgSelectProduct->rowCount(), 4);
-    EXPECT_EQ(form->sgSelectProduct->item(0, 2)->text(), QStringLiteral("木板"));
+    EXPECT_EQ(pickerCell(0, 2), QStringLiteral("木板"));
 
     key(Qt::Key_Escape);
     EXPECT_FALSE(form->pickerVisible());
@@ -164,8 +169,9 @@ TEST_F(TfrmPrintTest, AClickInThePickerTakesTheRemarkAndEscOnlyHidesIt) {
 
     typeInCell(1, TfrmPrint::ColProduct, QStringLiteral("螺丝"));
     ASSERT_EQ(form->sgSelectProduct->rowCount(), 3);
-    const QRect row1 = form->sgSelectProduct->visualItemRect(form->sgSelectProduct->item(1, 0));
-    QTest::mouseClick(form->sgSelectProduct->viewport(), Qt::LeftButton, {}, row1.center());
+    QTableView* picker = form->sgSelectProduct->view();
+    const QRect row1 = picker->visualRect(picker->model()->index(1, 0));
+    QTest::mouseClick(picker->viewport(), Qt::LeftButton, {}, row1.center());
     EXPECT_FALSE(form->pickerVisible());
     EXPECT_EQ(cell(1, 1), QStringLiteral("螺丝B"));
     EXPECT_EQ(cell(1, 3), "1");
@@ -176,7 +182,7 @@ TEST_F(TfrmPrintTest, AClickInThePickerTakesTheRemarkAndEscOnlyHidesIt) {
     typeInCell(2, TfrmPrint::ColProduct, "mb");
     ASSERT_TRUE(form->pickerVisible());
     key(Qt::Key_Tab);
-    const QRect price = form->sgAdd->visualItemRect(form->sgAdd->item(2, TfrmPrint::ColPrice));
+    const QRect price = form->sgAdd->cellRect(2, TfrmPrint::ColPrice);
     QTest::mouseClick(form->sgAdd->viewport(), Qt::LeftButton, {}, price.center());
     EXPECT_FALSE(form->pickerVisible());
 }
@@ -243,7 +249,7 @@ TEST_F(TfrmPrintTest, UnitAndRemarkListsAreReadAfreshAndTheArrowKeysChooseFromTh
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
-        form->sgAdd->item(0, c.column)->setText(c.cellText);
+        form->lines->setText(0, c.column, c.cellText);
         form->sgAdd->setFocus();
         form->sgAdd->setCurrentCell(0, c.column);
         key(Qt::Key_F2);
@@ -404,9 +410,9 @@ TEST_F(TfrmPrintTest, OrdinaryUsersGetTheRightsTipsAndChangeNothing) {
         ui.messages.clear();
         selectListRow(0);
         form->sgListDblClick();
-        form->mniEditDelivery->trigger();
-        form->mniDeleteDelivery->trigger();
-        form->mniDeleteAllDelivery->trigger();
+        form->gbList->mniEditDelivery->trigger();
+        form->gbList->mniDeleteDelivery->trigger();
+        form->gbList->mniDeleteAllDelivery->trigger();
         ASSERT_EQ(ui.messages.size(), 4);
         for (const auto& m : ui.messages) {
             EXPECT_EQ(m.kind, ui::MessageKind::Tip);
@@ -429,12 +435,12 @@ TEST_F(TfrmPrintTest, DeletingOneAtOnceAndAllListedAfterTheQuestion) {
     store(QDate(2015, 8, 1));
     ASSERT_EQ(count("select count(*) from tb_DeliveryMain"), 4);
 
-    form->cbListFilter->setCurrentIndex(1);  // 当天单据
+    form->gbList->cbListFilter->setCurrentIndex(1);  // 当天单据
     EXPECT_EQ(form->gbList->title(), QStringLiteral("【送货单列表】 总数: 2"));
     EXPECT_EQ(config("DeliveryListFilter"), "1");
 
     ui.confirmAnswers = {false};
-    form->mniDeleteAllDelivery->trigger();
+    form->gbList->mniDeleteAllDelivery->trigger();
     EXPECT_EQ(ui.last()->kind, ui::MessageKind::Confirm);
     EXPECT_EQ(
         ui.last()->text,
@@ -442,13 +448,13 @@ TEST_F(TfrmPrintTest, DeletingOneAtOnceAndAllListedAfterTheQuestion) {
     EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 4);
 
     ui.confirmAnswers = {true};
-    form->mniDeleteAllDelivery->trigger();
+    form->gbList->mniDeleteAllDelivery->trigger();
     EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 2);
     EXPECT_EQ(count("select count(*) from tb_DeliveryDetail"), 2);
     EXPECT_EQ(form->gbList->title(), QStringLiteral("【送货单列表】 总数: 0"));
     EXPECT_EQ(form->lblDeliveryNO->text(), "A0000001");  // the last listed note
 
-    form->cbListFilter->setCurrentIndex(0);
+    form->gbList->cbListFilter->setCurrentIndex(0);
     ui.messages.clear();
     selectListRow(0);
     form->mniDeleteDeliveryClick();
@@ -463,17 +469,17 @@ TEST_F(TfrmPrintTest, TheListFilterAndTemplateChoiceAreReadAtStartWithoutWriting
     data::WriteConfigInteger("Main", "DeliveryTemplateIndex", 99);
     TfrmPrint other;
     other.show();
-    EXPECT_EQ(other.cbListFilter->currentIndex(), 2);
-    EXPECT_EQ(other.cbTemplate->currentIndex(), -1);  // beyond the list: nothing chosen
+    EXPECT_EQ(other.gbList->cbListFilter->currentIndex(), 2);
+    EXPECT_EQ(other.gbList->cbTemplate->currentIndex(), -1);  // beyond the list: nothing chosen
     EXPECT_EQ(config("DeliveryTemplateIndex"), "99");
     EXPECT_EQ(config("DeliveryListFilter"), "2");
 
     // Opening the template list reads the folder again and selects the first template;
     // closing it without a choice writes nothing.
-    other.cbTemplate->showPopup();
-    other.cbTemplate->hidePopup();
-    EXPECT_EQ(other.cbTemplate->currentIndex(), 0);
-    EXPECT_GT(other.cbTemplate->count(), 0);
+    other.gbList->cbTemplate->showPopup();
+    other.gbList->cbTemplate->hidePopup();
+    EXPECT_EQ(other.gbList->cbTemplate->currentIndex(), 0);
+    EXPECT_GT(other.gbList->cbTemplate->count(), 0);
     EXPECT_EQ(config("DeliveryTemplateIndex"), "99");
 }
 
@@ -550,20 +556,20 @@ TEST_F(TfrmPrintTest, EverybodyPrintsTheSelectedNoteWithTheChosenTemplate) {
     form->btnAdd->click();
     enterLine(0, "b", "1", "6");
     form->btnAdd->click();
-    ASSERT_GT(form->cbTemplate->count(), 1);
+    ASSERT_GT(form->gbList->cbTemplate->count(), 1);
 
-    form->btnPrintDelivery->click();  // nothing selected yet
+    form->gbList->btnPrintDelivery->click();  // nothing selected yet
     ASSERT_NE(ui.last(), nullptr);
     EXPECT_EQ(ui.last()->kind, ui::MessageKind::Tip);
     EXPECT_TRUE(presenter.calls.isEmpty());
 
-    form->cbTemplate->setCurrentIndex(1);
-    emit form->cbTemplate->activated(1);
+    form->gbList->cbTemplate->setCurrentIndex(1);
+    emit form->gbList->cbTemplate->activated(1);
     EXPECT_EQ(config("DeliveryTemplateIndex"), "1");
     selectListRow(1);
-    form->mniPreviewDelivery->trigger();
+    form->gbList->mniPreviewDelivery->trigger();
     selectListRow(0);
-    form->btnPrintDelivery->click();
+    form->gbList->btnPrintDelivery->click();
     EXPECT_EQ(presenter.calls, QStringList({QStringLiteral("preview:送货单 A0000001"),
                                             QStringLiteral("print:送货单 A0000002")}));
     EXPECT_EQ(ui.messages.size(), 1) << ui.texts().join("|").toStdString();

@@ -12,8 +12,8 @@
 #include "data/ADOHelper.h"
 #include "data/DataPaths.h"
 #include "data/Database.h"
+#include "delivery/DeliveryPrinting.h"
 #include "delivery/MoneyText.h"
-#include "delivery/PrintDelivery.h"
 #include "report/ReportPresenter.h"
 #include "report/TextBlock.h"
 #include "support/TestSupport.h"
@@ -192,7 +192,7 @@ TEST_F(PrintDeliveryTest, FailuresAreReportedNotPrinted) {
     };
     RecordingPresenter presenter;
     for (const auto& c : cases) {
-        const auto r = delivery::PrintDelivery(c.no, c.templateName, PrintMode::Print);
+        const auto r = delivery::PresentDelivery(c.no, c.templateName, PrintMode::Print);
         ASSERT_FALSE(r.ok()) << c.templateName.toStdString();
         EXPECT_TRUE(r.error().contains(c.expected)) << r.error().toStdString();
     }
@@ -204,13 +204,13 @@ TEST_F(PrintDeliveryTest, ModesReachThePresenterWithTheRequestedNote) {
     InsertNote("SH-B", 5);
     RecordingPresenter presenter;
     const QString t = kShipped[3];
-    ASSERT_TRUE(delivery::PrintDelivery("SH-A", t, PrintMode::Preview).ok());
+    ASSERT_TRUE(delivery::PresentDelivery("SH-A", t, PrintMode::Preview).ok());
     EXPECT_EQ(TextsOf(presenter.last.pages[0], "MemoNO"), QStringList{"NO. SH-A"});
-    ASSERT_TRUE(delivery::PrintDelivery("SH-B", t, PrintMode::Print).ok());
+    ASSERT_TRUE(delivery::PresentDelivery("SH-B", t, PrintMode::Print).ok());
     EXPECT_EQ(TextsOf(presenter.last.pages[0], "MemoNO"), QStringList{"NO. SH-B"});
     EXPECT_EQ(TextsOf(presenter.last.pages[0], "MemoDetailindex"),
               (QStringList{"1", "2", "3", "4", "5"}));
-    ASSERT_TRUE(delivery::PrintDelivery("SH-A", t, PrintMode::Pdf).ok());
+    ASSERT_TRUE(delivery::PresentDelivery("SH-A", t, PrintMode::Pdf).ok());
     EXPECT_EQ(presenter.calls, (QStringList{QStringLiteral("preview:送货单 SH-A"),
                                             QStringLiteral("print:送货单 SH-B"),
                                             QStringLiteral("pdf:送货单 SH-A")}));

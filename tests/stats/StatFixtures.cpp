@@ -16,7 +16,7 @@ QString StoreNote(const QString& deliveryNO, const QDateTime& when, const QStrin
     for (const Line& l : lines) {
         const double amount = l.quantity.toDouble() * l.price.toDouble();
         total += delivery::FormatFixed2(amount).toDouble();
-        in.lines << delivery::LineInput{
+        in.lines << delivery::NoteLine{
             l.product, l.unit, l.quantity, l.price, delivery::FormatFixed2(amount), QString()};
     }
     in.totalMoney = delivery::FormatFixed2(total);

@@ -47,7 +47,7 @@ void storeSampleNotes() {
             const double price = 2.5 + p * 3.25 + (n % 2) * 0.5;
             const double amount = qty * price;
             total += delivery::FormatFixed2(amount).toDouble();
-            in.lines << delivery::LineInput{
+            in.lines << delivery::NoteLine{
                 products.at(p),         units.at(p % units.size()),     QString::number(qty),
                 QString::number(price), delivery::FormatFixed2(amount), QString()};
         }

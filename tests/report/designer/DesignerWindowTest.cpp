@@ -10,7 +10,7 @@
 #include "DesignerFixture.h"
 #include "data/ADOHelper.h"
 #include "data/Database.h"
-#include "delivery/PrintDelivery.h"
+#include "delivery/DeliveryPrinting.h"
 #include "report/ReportLayout.h"
 #include "report/ReportPresenter.h"
 #include "report/ReportRenderer.h"

@@ -1,17 +1,15 @@
-#include "delivery/PrintDelivery.h"
+#include "delivery/DeliveryPrinting.h"
 
 #include <QFileInfo>
 #include <QImage>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <cstdio>
 
-#include "data/ADOHelper.h"
 #include "data/Clock.h"
 #include "data/DataPaths.h"
 #include "data/FailureReporter.h"
-#include "data/IniHelper.h"
 #include "data/SearchFileHelper.h"
+#include "delivery/DeliveryStore.h"
+#include "printsetup/PrintSettingStore.h"
 #include "report/Fr3File.h"
 #include "report/ReportLayout.h"
 #include "report/ReportPresenter.h"
@@ -21,22 +19,6 @@ namespace delivery {
 namespace {
 
 using report::Dataset;
-
-bool readDataset(const QString& name, const QString& sql, const QVariantList& params,
-                 Dataset* out) {
-    QSqlQuery query;
-    if (!data::GetQuery(query, sql, params)) return false;
-    out->name = name;
-    const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i) out->fields << record.fieldName(i);
-    while (query.next()) {
-        QVariantList row;
-        row.reserve(record.count());
-        for (int i = 0; i < record.count(); ++i) row << query.value(i);
-        out->rows << row;
-    }
-    return true;
-}
 
 QString fieldText(const Dataset& ds, const QString& field) {
     const int i = ds.fieldIndex(field);
@@ -49,12 +31,6 @@ QStringList TemplateNames() {
     return data::ListFileNames(data::TemplateDir(), true, QStringLiteral(".fr3"));
 }
 
-int ReadTemplateIndex() { return data::ReadConfigInteger("Main", kDeliveryTemplateIndexKey, 0); }
-
-bool WriteTemplateIndex(int index) {
-    return data::WriteConfigInteger("Main", kDeliveryTemplateIndexKey, index);
-}
-
 QString TemplateFilePath(const QString& templateName) {
     const QString name = templateName.trimmed();
     if (name.isEmpty() || name.contains('/') || name.contains('\\') || name == "." ||
@@ -64,25 +40,28 @@ QString TemplateFilePath(const QString& templateName) {
     return data::TemplateDir() + "/" + name + ".fr3";
 }
 
-data::Expected<report::Datasets> DeliveryDatasets(const QString& deliveryNo) {
+data::Expected<report::Datasets> DeliveryDatasets(const QString& deliveryNO) {
     using R = data::Expected<report::Datasets>;
     const QString readError = QStringLiteral("读取送货单数据失败。");
-    Dataset setting, main, detail;
-    if (!readDataset("frxDsSetting", "SELECT * FROM tb_PrintSetting WHERE ID = 1", {}, &setting) ||
-        !readDataset("frxDsMain", "SELECT * FROM tb_DeliveryMain WHERE DeliveryNO = ?",
-                     {deliveryNo}, &main) ||
-        !readDataset("frxDsDetail",
-                     "SELECT * FROM tb_DeliveryDetail WHERE DeliveryNO = ? ORDER BY ID",
-                     {deliveryNo}, &detail)) {
-        return R::failure(readError);
+    Dataset main, detail;
+    if (!ReadNoteDatasets(deliveryNO, &main, &detail)) return R::failure(readError);
+    // The settings row with every column; a missing row leaves the dataset empty.
+    Dataset setting;
+    setting.name = QStringLiteral("frxDsSetting");
+    setting.fields =
+        QStringList{QStringLiteral("ID"), QStringLiteral("Logo"), QStringLiteral("DeliveryTitle"),
+                    QStringLiteral("RightRemark"), QStringLiteral("BottomRemark")};
+    if (const std::optional<printsetup::PrintSetting> s = printsetup::LoadPrintSetting()) {
+        setting.rows << QVariantList{s->id, s->logo, s->deliveryTitle, s->rightRemark,
+                                     s->bottomRemark};
     }
     if (main.rows.isEmpty()) {
-        return R::failure(QStringLiteral("送货单“%1”不存在。").arg(deliveryNo));
+        return R::failure(QStringLiteral("送货单“%1”不存在。").arg(deliveryNO));
     }
     return report::Datasets{setting, main, detail};
 }
 
-data::Expected<report::PreparedReport> PrepareDelivery(const QString& deliveryNo,
+data::Expected<report::PreparedReport> PrepareDelivery(const QString& deliveryNO,
                                                        const QString& templateName) {
     using R = data::Expected<report::PreparedReport>;
     const QString path = TemplateFilePath(templateName);
@@ -95,7 +74,7 @@ data::Expected<report::PreparedReport> PrepareDelivery(const QString& deliveryNo
     if (const QString problem = report::PaperProblem(tpl.value()); !problem.isEmpty()) {
         return R::failure(QStringLiteral("打印模板“%1”无法打印：%2").arg(templateName, problem));
     }
-    const auto datasets = DeliveryDatasets(deliveryNo);
+    const auto datasets = DeliveryDatasets(deliveryNO);
     if (!datasets) return R::failure(datasets.error());
 
     report::LayoutOptions options;
@@ -113,14 +92,14 @@ data::Expected<report::PreparedReport> PrepareDelivery(const QString& deliveryNo
     return prepared;
 }
 
-data::Expected<bool> PrintDelivery(const QString& deliveryNo, const QString& templateName,
-                                   PrintMode mode) {
+data::Expected<bool> PresentDelivery(const QString& deliveryNO, const QString& templateName,
+                                     PrintMode mode) {
     using R = data::Expected<bool>;
-    const auto prepared = PrepareDelivery(deliveryNo, templateName);
+    const auto prepared = PrepareDelivery(deliveryNO, templateName);
     if (!prepared) return R::failure(prepared.error());
     report::ReportPresenter* presenter = report::Presenter();
     if (!presenter) return R::failure(QStringLiteral("无法显示或打印报表。"));
-    const QString title = QStringLiteral("送货单 %1").arg(deliveryNo);
+    const QString title = QStringLiteral("送货单 %1").arg(deliveryNO);
     switch (mode) {
         case PrintMode::Preview:
             return presenter->preview(prepared.value(), title);
@@ -132,23 +111,23 @@ data::Expected<bool> PrintDelivery(const QString& deliveryNo, const QString& tem
     return false;
 }
 
-data::Expected<bool> ExportDeliveryPdf(const QString& deliveryNo, const QString& templateName,
+data::Expected<bool> ExportDeliveryPdf(const QString& deliveryNO, const QString& templateName,
                                        const QString& outPath) {
-    const auto prepared = PrepareDelivery(deliveryNo, templateName);
+    const auto prepared = PrepareDelivery(deliveryNO, templateName);
     if (!prepared) return data::Expected<bool>::failure(prepared.error());
     for (const QString& notice : prepared.value().notices)
         std::fprintf(stderr, "%s\n", notice.toUtf8().constData());
-    return report::WritePdf(prepared.value(), outPath, QStringLiteral("送货单 %1").arg(deliveryNo));
+    return report::WritePdf(prepared.value(), outPath, QStringLiteral("送货单 %1").arg(deliveryNO));
 }
 
-int RunExportPdfCommand(const QString& setupError, const QString& deliveryNo,
+int RunExportPdfCommand(const QString& setupError, const QString& deliveryNO,
                         const QString& templateName, const QString& outPath) {
     const auto fail = [](const QString& text) {
         std::fprintf(stderr, "%s\n", text.toUtf8().constData());
         return 1;
     };
     if (!setupError.isEmpty()) return fail(setupError);
-    if (deliveryNo.trimmed().isEmpty())
+    if (deliveryNO.trimmed().isEmpty())
         return fail(QStringLiteral("请给出送货单号（--export-pdf NO）。"));
     if (templateName.trimmed().isEmpty())
         return fail(QStringLiteral("请给出打印模板名称（--template NAME）。"));
@@ -156,7 +135,7 @@ int RunExportPdfCommand(const QString& setupError, const QString& deliveryNo,
     const data::FailureSink previous = data::SetFailureSink([](const QString& message) {
         std::fprintf(stderr, "%s\n", QString(message).replace('\r', '\n').toUtf8().constData());
     });
-    const auto written = ExportDeliveryPdf(deliveryNo, templateName, outPath);
+    const auto written = ExportDeliveryPdf(deliveryNO, templateName, outPath);
     data::SetFailureSink(previous);
     if (!written) return fail(written.error());
     return 0;
