@@ -8,7 +8,7 @@ packages=(
   libsodium-dev libxlsxwriter-dev libfreexl-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev sqlite3 strace
   fonts-noto-cjk fonts-droid-fallback
-  postgresql xvfb poppler-utils
+  postgresql xvfb poppler-utils clang-format
   clang libfuzzer-14-dev libclang-rt-14-dev
   python3-xlwt
 )

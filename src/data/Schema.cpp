@@ -4,6 +4,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -13,15 +14,113 @@
 namespace data {
 namespace {
 
-struct Dialect {
-    QString id;        // automatic number column
-    QString dateTime;  // delivery date column
-    QString real;      // floating-point column
+enum class Type { Id, Key, Text, TextRequired, Integer, Real, DateTime };
+
+struct Column {
+    const char* name;
+    Type type;
 };
 
-Dialect dialectFor(const QString& kind) {
-    if (IsPostgres(kind)) return {"ID SERIAL PRIMARY KEY", "TIMESTAMP", "DOUBLE PRECISION"};
-    return {"ID INTEGER PRIMARY KEY AUTOINCREMENT", "TEXT", "REAL"};
+struct Table {
+    const char* name;
+    QList<Column> columns;
+};
+
+// The nine tables of version 1. Everything that needs the table list (creation, the
+// check of a file to restore) takes it from here.
+const QList<Table>& tables() {
+    static const QList<Table> all = {
+        {"tb_DeliveryMain",
+         {{"ID", Type::Id},
+          {"DeliveryNO", Type::TextRequired},
+          {"DeliveryDate", Type::DateTime},
+          {"CustomerName", Type::Text},
+          {"CustomerRealName", Type::Text},
+          {"CustomerPhone", Type::Text},
+          {"CustomerAddress", Type::Text},
+          {"TotalMoney", Type::Real},
+          {"TotalMoneyBig", Type::Text},
+          {"Remark", Type::Text},
+          {"CreateRealName", Type::Text}}},
+        {"tb_DeliveryDetail",
+         {{"ID", Type::Id},
+          {"\"index\"", Type::Integer},
+          {"DeliveryNO", Type::TextRequired},
+          {"Product", Type::Text},
+          {"ProUnit", Type::Text},
+          {"Price", Type::Real},
+          {"Num", Type::Real},
+          {"SubTotal", Type::Real},
+          {"Remark", Type::Text},
+          {"Money9", Type::Text},
+          {"Money8", Type::Text},
+          {"Money7", Type::Text},
+          {"Money6", Type::Text},
+          {"Money5", Type::Text},
+          {"Money4", Type::Text},
+          {"Money3", Type::Text},
+          {"Money2", Type::Text},
+          {"Money1", Type::Text}}},
+        {"tb_Customer",
+         {{"ID", Type::Id},
+          {"Code", Type::Text},
+          {"CustomerName", Type::Text},
+          {"CustomerRealName", Type::Text},
+          {"CustomerPhone", Type::Text},
+          {"CustomerAddress", Type::Text}}},
+        {"tb_Product",
+         {{"ID", Type::Id},
+          {"Code", Type::Text},
+          {"Name", Type::Text},
+          {"Unit", Type::Text},
+          {"Price", Type::Real},
+          {"Remark", Type::Text}}},
+        {"tb_ProductUnit", {{"ID", Type::Id}, {"Name", Type::Text}}},
+        {"tb_Remark", {{"ID", Type::Id}, {"Name", Type::Text}}},
+        {"tb_User",
+         {{"ID", Type::Id},
+          {"UserName", Type::Text},
+          {"RealName", Type::Text},
+          {"PWD", Type::Text},
+          {"Power", Type::Text},
+          {"Status", Type::Text}}},
+        {"tb_Setting", {{"Item", Type::Text}, {"Content", Type::Text}}},
+        {"tb_PrintSetting",
+         {{"ID", Type::Key},
+          {"Logo", Type::Text},
+          {"DeliveryTitle", Type::Text},
+          {"RightRemark", Type::Text},
+          {"BottomRemark", Type::Text}}},
+    };
+    return all;
+}
+
+QString columnType(Type type, bool postgres) {
+    switch (type) {
+        case Type::Id:
+            return postgres ? "SERIAL PRIMARY KEY" : "INTEGER PRIMARY KEY AUTOINCREMENT";
+        case Type::Key:
+            return "INTEGER PRIMARY KEY";
+        case Type::Text:
+            return "TEXT";
+        case Type::TextRequired:
+            return "TEXT NOT NULL";
+        case Type::Integer:
+            return "INTEGER";
+        case Type::Real:
+            return postgres ? "DOUBLE PRECISION" : "REAL";
+        case Type::DateTime:
+            return postgres ? "TIMESTAMP" : "TEXT";
+    }
+    return "TEXT";
+}
+
+QString createTable(const Table& table, bool postgres) {
+    QStringList columns;
+    for (const Column& c : table.columns) {
+        columns << QString::fromLatin1(c.name) + " " + columnType(c.type, postgres);
+    }
+    return "CREATE TABLE " + QString::fromLatin1(table.name) + " (" + columns.join(", ") + ")";
 }
 
 bool run(QSqlDatabase& db, const QString& sql, const QVariantList& params, QString* error) {
@@ -40,31 +139,10 @@ bool run(QSqlDatabase& db, const QString& sql, const QVariantList& params, QStri
 }
 
 // Version 1: the nine tables, their indexes and the rows the program needs from the start.
-bool createVersion1(QSqlDatabase& db, const QString& kind, QString* error) {
-    const Dialect d = dialectFor(kind);
-    const QStringList statements = {
-        "CREATE TABLE tb_DeliveryMain (" + d.id + ", DeliveryNO TEXT NOT NULL, DeliveryDate " +
-            d.dateTime +
-            ", CustomerName TEXT, CustomerRealName TEXT, CustomerPhone TEXT,"
-            " CustomerAddress TEXT, TotalMoney " +
-            d.real + ", TotalMoneyBig TEXT, Remark TEXT, CreateRealName TEXT)",
-        "CREATE TABLE tb_DeliveryDetail (" + d.id +
-            ", \"index\" INTEGER, DeliveryNO TEXT NOT NULL, Product TEXT, ProUnit TEXT, Price " +
-            d.real + ", Num " + d.real + ", SubTotal " + d.real +
-            ", Remark TEXT, Money9 TEXT, Money8 TEXT, Money7 TEXT, Money6 TEXT, Money5 TEXT,"
-            " Money4 TEXT, Money3 TEXT, Money2 TEXT, Money1 TEXT)",
-        "CREATE TABLE tb_Customer (" + d.id +
-            ", Code TEXT, CustomerName TEXT, CustomerRealName TEXT, CustomerPhone TEXT,"
-            " CustomerAddress TEXT)",
-        "CREATE TABLE tb_Product (" + d.id + ", Code TEXT, Name TEXT, Unit TEXT, Price " + d.real +
-            ", Remark TEXT)",
-        "CREATE TABLE tb_ProductUnit (" + d.id + ", Name TEXT)",
-        "CREATE TABLE tb_Remark (" + d.id + ", Name TEXT)",
-        "CREATE TABLE tb_User (" + d.id +
-            ", UserName TEXT, RealName TEXT, PWD TEXT, Power TEXT, Status TEXT)",
-        "CREATE TABLE tb_Setting (Item TEXT, Content TEXT)",
-        "CREATE TABLE tb_PrintSetting (ID INTEGER PRIMARY KEY, Logo TEXT, DeliveryTitle TEXT,"
-        " RightRemark TEXT, BottomRemark TEXT)",
+bool createVersion1(QSqlDatabase& db, bool postgres, QString* error) {
+    QStringList statements;
+    for (const Table& t : tables()) statements << createTable(t, postgres);
+    statements << QStringList{
         // Two notes under one number would share and delete each other's lines.
         "CREATE UNIQUE INDEX ux_DeliveryMain_NO ON tb_DeliveryMain (lower(DeliveryNO))",
         "CREATE INDEX ix_DeliveryMain_Date ON tb_DeliveryMain (DeliveryDate)",
@@ -99,7 +177,7 @@ bool createVersion1(QSqlDatabase& db, const QString& kind, QString* error) {
         error);
 }
 
-using Step = std::function<bool(QSqlDatabase&, const QString&, QString*)>;
+using Step = std::function<bool(QSqlDatabase&, bool, QString*)>;
 
 const std::vector<Step>& steps() {
     static const std::vector<Step> all = {createVersion1};
@@ -107,17 +185,17 @@ const std::vector<Step>& steps() {
 }
 
 QStringList userTables(QSqlDatabase& db) {
-    QStringList tables;
+    QStringList names;
     for (const QString& t : db.tables(QSql::Tables)) {
-        if (!t.startsWith("sqlite_")) tables << t.toLower();
+        if (!t.startsWith("sqlite_")) names << t.toLower();
     }
-    return tables;
+    return names;
 }
 
 int readVersion(QSqlDatabase& db, QString* error) {
-    const QStringList tables = userTables(db);
-    if (tables.isEmpty()) return 0;
-    if (!tables.contains("tarnex_schema")) return -1;
+    const QStringList names = userTables(db);
+    if (names.isEmpty()) return 0;
+    if (!names.contains("tarnex_schema")) return -1;
     QSqlQuery q(db);
     if (!q.exec("SELECT version FROM tarnex_schema") || !q.next()) {
         if (error) *error = q.lastError().text();
@@ -128,11 +206,19 @@ int readVersion(QSqlDatabase& db, QString* error) {
 
 }  // namespace
 
+QStringList TableNames() {
+    QStringList names;
+    for (const Table& t : tables()) names << QString::fromLatin1(t.name);
+    return names;
+}
+
 int StoredSchemaVersion(const QString& kind) {
     QSqlDatabase db = Connection(kind);
     if (!db.isOpen()) return -1;
     return readVersion(db, nullptr);
 }
+
+int StoredSchemaVersionOn(QSqlDatabase& db) { return readVersion(db, nullptr); }
 
 Expected<int> EnsureSchema(const QString& kind) {
     QString error;
@@ -140,9 +226,16 @@ Expected<int> EnsureSchema(const QString& kind) {
     if (!db.isOpen()) {
         return Expected<int>::failure(QStringLiteral("无法打开数据库：") + error);
     }
+    return EnsureSchemaOn(db, IsPostgres(kind));
+}
+
+Expected<int> EnsureSchemaOn(QSqlDatabase& db, bool postgres, int target) {
+    static_assert(kSchemaVersion >= 1);
+    Q_ASSERT(static_cast<int>(steps().size()) == kSchemaVersion);
+    QString error;
     // A file that is not an SQLite database only shows itself on the first read.
     QSqlQuery probe(db);
-    if (!IsPostgres(kind) && !probe.exec("SELECT count(*) FROM sqlite_master")) {
+    if (!postgres && !probe.exec("SELECT count(*) FROM sqlite_master")) {
         return Expected<int>::failure(
             QStringLiteral("数据库文件不是本程序的数据库，也不是有效的数据库文件：") +
             probe.lastError().text());
@@ -154,8 +247,8 @@ Expected<int> EnsureSchema(const QString& kind) {
             QStringLiteral("数据库中已有其他程序的数据表，它不是本程序的数据库。为保护其中的数据，"
                            "程序没有改动它。"));
     }
-    const int target = static_cast<int>(steps().size());
-    if (version > target) {
+    target = std::min(target, static_cast<int>(steps().size()));
+    if (version > kSchemaVersion) {
         return Expected<int>::failure(
             QStringLiteral("数据库由更新版本的程序创建（版本 %1），请使用新版本程序打开。")
                 .arg(version));
@@ -165,7 +258,7 @@ Expected<int> EnsureSchema(const QString& kind) {
             return Expected<int>::failure(QStringLiteral("无法开始数据库事务：") +
                                           db.lastError().text());
         }
-        bool ok = steps()[version](db, kind, &error);
+        bool ok = steps()[version](db, postgres, &error);
         if (ok && version == 0) {
             ok = run(db, "CREATE TABLE tarnex_schema (version INTEGER NOT NULL)", {}, &error) &&
                  run(db, "INSERT INTO tarnex_schema (version) VALUES (?)", {version + 1}, &error);

@@ -5,45 +5,40 @@
 #include "data/ADOHelper.h"
 #include "data/PasswordHash.h"
 #include "data/TruthValue.h"
+#include "masterdata/UserStore.h"
 
 namespace masterdata {
 namespace {
 
-const QString kActive = QStringLiteral("有效");
 const QString kDirectLoginItem = QStringLiteral("DirectLogin");
 
 }  // namespace
 
-QStringList LoginUserNames() {
-    return data::GetColumnList(QStringLiteral(" select UserName \r\n"
-                                              " from tb_User \r\n"
-                                              " where Status = ? \r\n"
-                                              " order by ID \r\n"),
-                               {kActive});
-}
+QStringList LoginUserNames() { return ActiveUserNames(); }
 
 data::Expected<std::optional<LoginUser>> CheckLogin(const QString& userName,
                                                     const QString& password) {
-    QSqlQuery query;
-    if (!data::GetQuery(query,
-                        QStringLiteral(" select UserName, RealName, PWD, Power \r\n"
-                                       " from tb_User \r\n"
-                                       " where lower(UserName) = lower(?) \r\n"
-                                       " and Status = ? \r\n"
-                                       " order by ID \r\n"),
-                        {userName, kActive})) {
-        return data::Expected<std::optional<LoginUser>>::failure(
-            QStringLiteral("读取登录用户失败"));
+    const auto candidates = LoginCandidates(userName);
+    if (!candidates) {
+        return data::Expected<std::optional<LoginUser>>::failure(candidates.error());
     }
     // The stored value is a salted hash, so the password is compared by verifying
     // it against each candidate rather than in SQL.
-    while (query.next()) {
-        if (data::VerifyPassword(query.value(2).toString(), password)) {
-            return std::optional<LoginUser>(LoginUser{
-                query.value(0).toString(), query.value(1).toString(), query.value(3).toString()});
+    for (const LoginCandidate& c : *candidates) {
+        if (data::VerifyPassword(c.passwordHash, password)) {
+            return std::optional<LoginUser>(LoginUser{c.userName, c.realName, c.power});
         }
     }
     return std::optional<LoginUser>();
+}
+
+data::Expected<bool> LoginQueryAnswers() {
+    const auto candidates = LoginCandidates(QStringLiteral("admin"));
+    if (!candidates) return data::Expected<bool>::failure(candidates.error());
+    if (ActiveUserNames().isEmpty()) {
+        return data::Expected<bool>::failure(QStringLiteral("数据库中没有可以登录的有效用户"));
+    }
+    return true;
 }
 
 data::Expected<bool> GetDirectLogin() {

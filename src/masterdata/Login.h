@@ -26,6 +26,10 @@ QStringList LoginUserNames();
 data::Expected<std::optional<LoginUser>> CheckLogin(const QString& userName,
                                                     const QString& password);
 
+// Runs the login query once; a failure when the database cannot answer it (used to accept
+// a restored database only when a login will work on it).
+data::Expected<bool> LoginQueryAnswers();
+
 // Whether the program starts without the login window. A missing row counts as
 // off, an empty Content as "0"; a Content that is neither a number nor
 // True/False gives a failure text, as does a query that failed.

@@ -1,5 +1,7 @@
 #include "masterdata/UserStore.h"
 
+#include <QSqlQuery>
+
 #include "data/ADOHelper.h"
 #include "data/PasswordHash.h"
 
@@ -50,6 +52,33 @@ data::RowTable UserList(bool* ok) {
 
 QStringList UserRealNames() {
     return data::GetColumnList(" select RealName from tb_User order by ID");
+}
+
+QStringList ActiveUserNames() {
+    return data::GetColumnList(QStringLiteral(" select UserName \r\n"
+                                              " from tb_User \r\n"
+                                              " where Status = ? \r\n"
+                                              " order by ID \r\n"),
+                               {kActive});
+}
+
+data::Expected<QList<LoginCandidate>> LoginCandidates(const QString& userName) {
+    QSqlQuery query;
+    if (!data::GetQuery(query,
+                        QStringLiteral(" select UserName, RealName, PWD, Power \r\n"
+                                       " from tb_User \r\n"
+                                       " where lower(UserName) = lower(?) \r\n"
+                                       " and Status = ? \r\n"
+                                       " order by ID \r\n"),
+                        {userName, kActive})) {
+        return data::Expected<QList<LoginCandidate>>::failure(QStringLiteral("读取登录用户失败"));
+    }
+    QList<LoginCandidate> out;
+    while (query.next()) {
+        out << LoginCandidate{query.value(0).toString(), query.value(1).toString(),
+                              query.value(2).toString(), query.value(3).toString()};
+    }
+    return out;
 }
 
 }  // namespace masterdata

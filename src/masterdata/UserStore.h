@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include "data/Expected.h"
 #include "data/RowTable.h"
 
 // All SQL on tb_User for the account window and the creator choice lists.
@@ -48,5 +50,20 @@ data::RowTable UserList(bool* ok = nullptr);
 
 // Real names of all accounts, active or not, in the order they were added.
 QStringList UserRealNames();
+
+// User names of the active accounts, in table order; empty when the query fails.
+QStringList ActiveUserNames();
+
+// An active account that a login name may mean, with its stored password hash.
+struct LoginCandidate {
+    QString userName;
+    QString realName;
+    QString passwordHash;
+    QString power;
+};
+
+// The active accounts whose user name equals `userName` with letter case ignored, oldest
+// first. A failure when the query failed (already reported by the data layer).
+data::Expected<QList<LoginCandidate>> LoginCandidates(const QString& userName);
 
 }  // namespace masterdata

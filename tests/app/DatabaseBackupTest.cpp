@@ -16,6 +16,7 @@
 #include "app/NavigationBar.h"
 #include "app/NavigationFrames.h"
 #include "app/TfrmMain.h"
+#include "data/BackupRestore.h"
 #include "data/Clock.h"
 #include "data/DataPaths.h"
 #include "data/Database.h"
@@ -42,11 +43,17 @@ protected:
     static QStringList customers() {
         return data::GetColumnList("select CustomerName from tb_Customer order by ID");
     }
+    // The first line of every message shown (the rest says where or why).
+    QStringList heads() const {
+        QStringList out;
+        for (const QString& t : ui.texts()) out << t.section('\r', 0, 0);
+        return out;
+    }
     QStringList backupFiles() const {
         return QDir(folder).entryList({"*.bak"}, QDir::Files, QDir::Name);
     }
     QString makeBackup() {
-        const auto written = app::BackupDatabaseTo(folder, data::Now());
+        const auto written = data::BackupDatabaseTo(folder, data::Now());
         EXPECT_TRUE(written.ok()) << written.error().toStdString();
         return written.ok() ? written.value() : QString();
     }
@@ -58,7 +65,8 @@ protected:
     void expectRestoreFailedAndNothingChanged(const QByteArray& before) {
         ASSERT_FALSE(ui.messages.isEmpty());
         EXPECT_EQ(ui.last()->kind, ui::MessageKind::Error);
-        EXPECT_EQ(ui.last()->text, QStringLiteral("恢复数据库失败！"));
+        EXPECT_EQ(heads().last(), QStringLiteral("恢复数据库失败！"));
+        EXPECT_TRUE(ui.last()->text.contains(QStringLiteral("原因：")));
         EXPECT_EQ(endRequests, 0);
         EXPECT_EQ(databaseBytes(), before);
         EXPECT_EQ(customers(), QStringList{"现在的客户"});  // and it still opens
@@ -77,11 +85,13 @@ TEST_F(DatabaseBackupTest, BackupWritesAConsistentCopyNamedAfterTheTime) {
     ASSERT_TRUE(open.next());
 
     app::DoBackupDatabase();
-    ASSERT_EQ(ui.texts(), QStringList{"备份数据库成功！"});
+    ASSERT_EQ(heads(), QStringList{"备份数据库成功！"});
     EXPECT_EQ(ui.last()->kind, ui::MessageKind::Info);
     EXPECT_EQ(backupFiles(), QStringList{"Data_2024-03-05-070809.bak"});
     const QString file = folder + "/Data_2024-03-05-070809.bak";
-    EXPECT_TRUE(app::CheckBackupFile(file).ok());
+    // The message says where the copy went.
+    EXPECT_TRUE(ui.last()->text.endsWith(QDir::toNativeSeparators(file)));
+    EXPECT_TRUE(data::CheckBackupFile(file).ok());
     {
         QSqlDatabase copy = QSqlDatabase::addDatabase("QSQLITE", "backup-copy");
         copy.setDatabaseName(file);
@@ -101,7 +111,8 @@ TEST_F(DatabaseBackupTest, BackupInTheSameSecondFailsWithoutOverwriting) {
     const qint64 size = QFileInfo(file).size();
     addCustomer("乙");
     app::DoBackupDatabase();
-    EXPECT_EQ(ui.texts(), (QStringList{"备份数据库成功！", "备份数据库失败！"}));
+    EXPECT_EQ(heads(), (QStringList{"备份数据库成功！", "备份数据库失败！"}));
+    EXPECT_TRUE(ui.last()->text.contains(QStringLiteral("备份文件已存在")));
     EXPECT_EQ(ui.last()->kind, ui::MessageKind::Error);
     EXPECT_EQ(QFileInfo(file).size(), size);
     EXPECT_EQ(QFileInfo(file).lastModified(), written);
@@ -118,13 +129,14 @@ TEST_F(DatabaseBackupTest, BackupFolderThatCannotBeMadeFails) {
     blocker.close();
     data::WriteConfigString("Main", "BackupFolder", blocker.fileName() + "/sub");
     app::DoBackupDatabase();
-    EXPECT_EQ(ui.texts(), QStringList{"备份数据库失败！"});
+    EXPECT_EQ(heads(), QStringList{"备份数据库失败！"});
+    EXPECT_TRUE(ui.last()->text.contains(QStringLiteral("无法创建备份目录")));
 }
 
 TEST_F(DatabaseBackupTest, DefaultBackupFolderIsUnderDocuments) {
     data::WriteConfigString("Main", "BackupFolder", "");
-    EXPECT_TRUE(app::BackupFolder().endsWith("/Tarnex送货单打印软件数据库备份"));
-    EXPECT_EQ(app::BackupFolder(), app::DefaultBackupFolder());
+    EXPECT_TRUE(data::BackupFolder().endsWith("/Tarnex送货单打印软件数据库备份"));
+    EXPECT_EQ(data::BackupFolder(), data::DefaultBackupFolder());
 }
 
 TEST_F(DatabaseBackupTest, OrdinaryUserGetsOnlyTheRightsTips) {
@@ -228,7 +240,7 @@ TEST_F(DatabaseBackupTest, RestoreThatCannotPutTheCopyInPlaceKeepsTheDatabase) {
     ui.fileAnswers = {backup};
     app::DoRestoreDatabase(nullptr);
     ASSERT_FALSE(ui.messages.isEmpty());
-    EXPECT_EQ(ui.last()->text, QStringLiteral("恢复数据库失败！"));
+    EXPECT_EQ(heads().last(), QStringLiteral("恢复数据库失败！"));
     EXPECT_EQ(endRequests, 0);
     EXPECT_EQ(databaseBytes(), before);
     EXPECT_EQ(customers(), QStringList{"现在的客户"});
@@ -252,8 +264,7 @@ TEST_F(DatabaseBackupTest, DatabaseFrameEntriesRunTheActions) {
                                // again
     fixClock(kNow.addSecs(1));
     frame->sTreeView1Click();
-    EXPECT_EQ(ui.texts(),
-              (QStringList{"备份数据库成功！", "备份数据库失败！", "备份数据库成功！"}));
+    EXPECT_EQ(heads(), (QStringList{"备份数据库成功！", "备份数据库失败！", "备份数据库成功！"}));
     frame->clickEntry("打开备份目录");
     EXPECT_EQ(ui.openedFolders, QStringList{folder});
     frame->clickEntry("还原数据库");
@@ -277,11 +288,11 @@ TEST_F(DatabaseBackupTest, DoubleClickOnBackupMakesOneBackup) {
                           Qt::NoModifier);
         QApplication::sendEvent(tree->viewport(), &event);
     }
-    EXPECT_EQ(ui.texts(), QStringList{"备份数据库成功！"});
+    EXPECT_EQ(heads(), QStringList{"备份数据库成功！"});
     // The next single click acts again.
     fixClock(kNow.addSecs(1));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-    EXPECT_EQ(ui.texts(), (QStringList{"备份数据库成功！", "备份数据库成功！"}));
+    EXPECT_EQ(heads(), (QStringList{"备份数据库成功！", "备份数据库成功！"}));
 }
 
 // On a database server the program does not copy files: it points to the

@@ -11,18 +11,8 @@ using namespace data;
 namespace {
 
 // Every data-layer test runs on the embedded database and on the PostgreSQL test server.
-class DataAccessTest : public testsupport::DataFolderTest,
-                       public ::testing::WithParamInterface<QString> {
-protected:
-    QString kind() const override { return GetParam(); }
-};
-
-INSTANTIATE_TEST_SUITE_P(Kinds, DataAccessTest,
-                         ::testing::Values(QStringLiteral("access"), QStringLiteral("postgresql")),
-                         [](const auto& info) {
-                             return info.param == "access" ? std::string("Sqlite")
-                                                           : std::string("Postgres");
-                         });
+class DataAccessTest : public testsupport::BothDatabasesTest {};
+TARNEX_ON_BOTH_DATABASES(DataAccessTest);
 
 TEST_P(DataAccessTest, ExecSqlReportsAffectedRowsWithoutMessages) {
     EXPECT_TRUE(

@@ -127,6 +127,7 @@ TEST(ProvisioningRefusalTest, ForeignOrBrokenFilesAreLeftUntouched) {
     }
 }
 
+#ifdef TARNEX_EXE
 TEST(ProvisioningRefusalTest, InitCommandProvisionsAndIsRepeatable) {
     const QString exe = QStringLiteral(TARNEX_EXE);
     QTemporaryDir dir;
@@ -149,5 +150,7 @@ TEST(ProvisioningRefusalTest, InitCommandProvisionsAndIsRepeatable) {
     EXPECT_NE(p.exitCode(), 0);
     EXPECT_FALSE(p.readAllStandardError().isEmpty());
 }
+
+#endif
 
 }  // namespace

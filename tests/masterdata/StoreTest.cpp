@@ -14,11 +14,9 @@ using namespace masterdata;
 
 namespace {
 
-template <typename Base>
-class StoreFixture : public Base {};
-
-using StoreTest = StoreFixture<testsupport::DataFolderTest>;
-using StorePostgresTest = StoreFixture<testsupport::PostgresDataFolderTest>;
+class StoreTest : public testsupport::DataFolderTest {};
+class StoreOnBothTest : public testsupport::BothDatabasesTest {};
+TARNEX_ON_BOTH_DATABASES(StoreOnBothTest);
 
 QString storedPwd(const QString& userName) {
     QSqlQuery q;
@@ -124,10 +122,8 @@ void usersAndAdmin(const QStringList& failures) {
 
 }  // namespace
 
-TEST_F(StoreTest, CustomersKeepTextsAndFindByCodeOrName) { customersRoundTrip(); }
-TEST_F(StorePostgresTest, CustomersKeepTextsAndFindByCodeOrName) { customersRoundTrip(); }
-TEST_F(StoreTest, ProductSearchIsLiteralNewestFirstAndLimited) { productSearch(); }
-TEST_F(StorePostgresTest, ProductSearchIsLiteralNewestFirstAndLimited) { productSearch(); }
+TEST_P(StoreOnBothTest, CustomersKeepTextsAndFindByCodeOrName) { customersRoundTrip(); }
+TEST_P(StoreOnBothTest, ProductSearchIsLiteralNewestFirstAndLimited) { productSearch(); }
 
 TEST(ParsePriceTest, AcceptsOnlyPlainDecimalNumbers) {
     const struct {
@@ -155,8 +151,5 @@ TEST_F(StoreTest, InsertProductWithBadPriceWritesNothingAndReports) {
     EXPECT_TRUE(failures.messages[0].startsWith(QStringLiteral("函数名：InsertProduct")));
 }
 
-TEST_F(StoreTest, NameTablesAcceptOnlyTheirTwoTables) { nameTables(failures.messages); }
-TEST_F(StorePostgresTest, NameTablesAcceptOnlyTheirTwoTables) { nameTables(failures.messages); }
-
-TEST_F(StoreTest, UsersStoreHashesAndProtectAdmin) { usersAndAdmin(failures.messages); }
-TEST_F(StorePostgresTest, UsersStoreHashesAndProtectAdmin) { usersAndAdmin(failures.messages); }
+TEST_P(StoreOnBothTest, NameTablesAcceptOnlyTheirTwoTables) { nameTables(failures.messages); }
+TEST_P(StoreOnBothTest, UsersStoreHashesAndProtectAdmin) { usersAndAdmin(failures.messages); }

@@ -18,6 +18,10 @@ FailureRecorder::FailureRecorder() {
 
 FailureRecorder::~FailureRecorder() { data::SetFailureSink(previous_); }
 
+std::string KindTestName(const ::testing::TestParamInfo<QString>& info) {
+    return info.param == QLatin1String("postgresql") ? "Postgres" : "Sqlite";
+}
+
 bool PostgresAvailable() { return !qEnvironmentVariableIsEmpty("TARNEX_TEST_PG_HOST"); }
 
 void WritePostgresSettings() {

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <ostream>
+#include <string>
 
 #include "data/FailureReporter.h"
 
@@ -52,6 +53,21 @@ class PostgresDataFolderTest : public DataFolderTest {
 protected:
     QString kind() const override { return QStringLiteral("postgresql"); }
 };
+
+// The one way to run a test on both databases: derive the fixture from BothDatabasesTest,
+// write TEST_P(Fixture, Name) and instantiate it once with TARNEX_ON_BOTH_DATABASES(Fixture).
+// The test then runs as .../Sqlite and again as .../Postgres (the PostgreSQL run of ctest
+// picks the latter).
+class BothDatabasesTest : public DataFolderTest, public ::testing::WithParamInterface<QString> {
+protected:
+    QString kind() const override { return GetParam(); }
+};
+std::string KindTestName(const ::testing::TestParamInfo<QString>& info);
+
+#define TARNEX_ON_BOTH_DATABASES(Fixture)                                                          \
+    INSTANTIATE_TEST_SUITE_P(                                                                      \
+        Kinds, Fixture, ::testing::Values(QStringLiteral("access"), QStringLiteral("postgresql")), \
+        testsupport::KindTestName)
 
 // Writes the [postgresql] section for the test server into the current Config.ini.
 void WritePostgresSettings();
