@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTextStream>
+#include <QTranslator>
 #include <cstdio>
 
 #include "app/MainWindowStartup.h"
@@ -14,6 +17,7 @@
 #include "delivery/DeliveryPrinting.h"
 #include "masterdata/Import.h"
 #include "report/PreviewWindow.h"
+#include "ui/MessageBoxes.h"
 
 namespace app {
 namespace {
@@ -30,6 +34,18 @@ bool wantsHeadless(int argc, char* argv[]) {
 
 }  // namespace
 
+void UseChineseLocale() {
+    // Month and weekday names, dates and the dialogs' own buttons in Chinese whatever the
+    // system's language is.
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    static QTranslator qtTexts;
+    if (qtTexts.load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&qtTexts);
+    }
+}
+
 int RunTarnex(int argc, char* argv[]) {
     // Headless commands must work without a display.
     if (wantsHeadless(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -38,6 +54,9 @@ int RunTarnex(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarnex"));
     QApplication::setOrganizationName(QStringLiteral("tarnex"));
+    // Every window and message box that has no title of its own carries the program's.
+    QApplication::setApplicationDisplayName(QStringLiteral("Tarnex送货单打印软件 V5.0"));
+    UseChineseLocale();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Tarnex送货单打印软件"));
@@ -71,8 +90,24 @@ int RunTarnex(int argc, char* argv[]) {
         data::SetDataDir(dir);
         QTextStream in(stdin);
         const QString password = in.readLine();
-        std::fprintf(stdout, "%s\n",
-                     data::EncryptString(password, data::PasswordKey()).toUtf8().constData());
+        if (password.isEmpty()) {
+            std::fprintf(stderr, "%s\n",
+                         QStringLiteral("空密码不需要加密：请让 Config.ini 中的 Password 保持为空"
+                                        "（也可以用 ~/.pgpass 或 PGPASSFILE 提供密码）。")
+                             .toUtf8()
+                             .constData());
+            return 1;
+        }
+        const QString scrambled = data::EncryptString(password, data::PasswordKey());
+        if (scrambled.isEmpty()) {
+            std::fprintf(stderr, "%s\n",
+                         QStringLiteral("密码中有无法加密的字符：只能使用拉丁字母、数字和符号"
+                                        "（Latin-1）。")
+                             .toUtf8()
+                             .constData());
+            return 1;
+        }
+        std::fprintf(stdout, "%s\n", scrambled.toUtf8().constData());
         return 0;
     }
     const data::Expected<bool> provisioned = data::ProvisionDataDir(dir);
@@ -106,6 +141,10 @@ int RunTarnex(int argc, char* argv[]) {
     if (!provisioned) {
         QMessageBox::critical(nullptr, QStringLiteral("错误"), provisioned.error());
         return 1;
+    }
+    const QString readOnly = data::ReadOnlyDataReason();
+    if (!readOnly.isEmpty()) {
+        ui::ShowError(readOnly + QStringLiteral("。程序可以查看数据，但不能保存任何改动。"));
     }
     return RunMainWindow(application);
 }

@@ -6,4 +6,8 @@ namespace app {
 // headless command (--init) or shows the main window.
 int RunTarnex(int argc, char* argv[]);
 
+// The program's texts and dates in Chinese (default locale and Qt's own texts), whatever
+// the system's locale. Needs the application object.
+void UseChineseLocale();
+
 }  // namespace app

@@ -1,10 +1,11 @@
 #include "data/ADOHelper.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
 
 #include "data/DataPaths.h"
 #include "data/Database.h"
@@ -22,15 +23,91 @@ bool isIdentifier(const QString& name) {
     return re.match(name).hasMatch();
 }
 
-bool bindAndExec(QSqlQuery& query, const QString& sql, const QVariantList& params) {
-    // Statements without values run unprepared: PostgreSQL cannot prepare every statement.
-    if (params.isEmpty()) return query.exec(sql);
-    if (!query.prepare(sql)) return false;
-    for (const QVariant& p : params) query.addBindValue(p);
-    return query.exec();
+// SQLite's "busy" and "locked": another connection holds the write lock.
+bool isBusy(const QSqlError& e) {
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok) & 0xff;
+    return ok && e.nativeErrorCode().size() < 5 && (code == 5 || code == 6);
 }
 
+bool bindAndExec(QSqlQuery& query, const QString& sql, const QVariantList& params) {
+    // Statements without values run unprepared: PostgreSQL cannot prepare every statement.
+    auto once = [&] {
+        if (params.isEmpty()) return query.exec(sql);
+        if (!query.prepare(sql)) return false;
+        for (const QVariant& p : params) query.addBindValue(p);
+        return query.exec();
+    };
+    // The driver already waits for a lock (busy timeout); what still comes back busy (a
+    // lock taken in between) is tried again for a few seconds before it is reported.
+    QElapsedTimer waited;
+    waited.start();
+    bool done = once();
+    while (!done && isBusy(query.lastError()) && waited.elapsed() < 3000) {
+        QThread::msleep(50);
+        done = once();
+    }
+    return done;
+}
+
+QString connectionFailure(const QString& why) { return QStringLiteral("无法打开数据库。\r") + why; }
+
 }  // namespace
+
+QString DescribeSqlError(const QSqlError& error) {
+    const QString native = error.nativeErrorCode();
+    QString sentence;
+    if (native.size() == 5) {  // PostgreSQL's SQLSTATE
+        if (native.startsWith(QLatin1String("08"))) {
+            sentence = QStringLiteral("与数据库服务器的连接中断。");
+        } else if (native == QLatin1String("23505")) {
+            sentence = QStringLiteral("要保存的记录与数据库中已有的记录重复。");
+        } else if (native == QLatin1String("40001") || native == QLatin1String("40P01") ||
+                   native == QLatin1String("55P03")) {
+            sentence = QStringLiteral("数据库正被其他工作站使用，请稍后再试。");
+        } else if (native == QLatin1String("25006") || native == QLatin1String("42501")) {
+            sentence = QStringLiteral("数据库只允许读取，无法保存。");
+        }
+    } else if (!native.isEmpty()) {
+        bool ok = false;
+        switch (native.toInt(&ok) & 0xff) {
+            case 5:  // busy
+            case 6:  // locked
+                sentence = QStringLiteral(
+                    "数据库正被其他程序或工作站使用，等待数秒后仍未完成，"
+                    "请稍后再试。");
+                break;
+            case 8:  // read-only
+                sentence = QStringLiteral(
+                    "数据库文件是只读的（文件或所在目录没有写权限），"
+                    "无法保存。");
+                break;
+            case 10:  // I/O error
+                sentence = QStringLiteral("读写数据库文件时出错。");
+                break;
+            case 11:  // corrupt
+            case 26:  // not a database
+                sentence = QStringLiteral("数据库文件已损坏。");
+                break;
+            case 13:  // full
+                sentence = QStringLiteral("磁盘已满，无法写入数据库。");
+                break;
+            case 14:  // cannot open
+                sentence = QStringLiteral("无法打开数据库文件。");
+                break;
+            case 19:  // constraint
+                sentence = QStringLiteral("要保存的记录与数据库中已有的记录重复。");
+                break;
+            default:
+                break;
+        }
+    }
+    if (sentence.isEmpty()) {
+        sentence = error.type() == QSqlError::ConnectionError ? QStringLiteral("无法连接数据库。")
+                                                              : QStringLiteral("数据库操作失败。");
+    }
+    return sentence + QStringLiteral("\r") + error.text();
+}
 
 QString PasswordKey() {
     return ReadConfigString("Security", "PasswordKey", QStringLiteral("Tarnex2015Key"));
@@ -45,15 +122,13 @@ QString GetConnString(const QString& kind) {
                password + QStringLiteral("\";");
     }
     const QString section = kind.toLower();
-    const QString path = ConfigPath();
-    QSettings ini(path, QSettings::IniFormat);
-    if (ini.status() == QSettings::AccessError) {
-        ReportFailure("GetConnString", "EIniFileException", "无法读取配置文件: " + path);
+    const Expected<bool> readable = CheckConfigFile();
+    if (!readable) {
+        ReportFailure("GetConnString", "EIniFileException", readable.error());
         return QString();
     }
     auto read = [&](const char* key) {
-        const QVariant v = ini.value(section + "/" + key, QString());
-        return v.typeId() == QMetaType::QStringList ? v.toStringList().join(',') : v.toString();
+        return ReadConfigString(section, QString::fromLatin1(key), QString());
     };
     const QString host = read("DataSource");
     const QString database = read("Database");
@@ -77,8 +152,8 @@ QString GetConnString(const QString& kind) {
                ";pwd=" + password;
     }
     if (section == kPostgres) {
-        const QString pgHost = ini.value(section + "/Host", "localhost").toString();
-        const QString port = ini.value(section + "/Port", "5432").toString();
+        const QString pgHost = ReadConfigString(section, "Host", "localhost");
+        const QString port = ReadConfigString(section, "Port", "5432");
         return "host=" + pgHost + " port=" + port + " dbname=" + database + " user=" + user +
                " password=" + password;
     }
@@ -148,7 +223,7 @@ bool GetQuery(QSqlQuery& query, const QString& sql, const QVariantList& params,
     QSqlDatabase db = Connection(kind, &connError);
     if (!db.isOpen()) {
         query = QSqlQuery();
-        ReportFailure("GetQuery", kSqlErrorClass, connError);
+        ReportFailure("GetQuery", kSqlErrorClass, connectionFailure(connError));
         return false;
     }
     // The caller's forward-only choice survives the new query object: a scrollable query
@@ -157,7 +232,7 @@ bool GetQuery(QSqlQuery& query, const QString& sql, const QVariantList& params,
     query = QSqlQuery(db);
     query.setForwardOnly(forwardOnly);
     if (!bindAndExec(query, sql, params)) {
-        ReportFailure("GetQuery", kSqlErrorClass, query.lastError().text());
+        ReportFailure("GetQuery", kSqlErrorClass, DescribeSqlError(query.lastError()));
         query.finish();
         return false;
     }
@@ -168,12 +243,12 @@ bool ExecSql(const QString& sql, const QVariantList& params, const QString& kind
     QString connError;
     QSqlDatabase db = Connection(kind, &connError);
     if (!db.isOpen()) {
-        ReportFailure("ExecSql", kSqlErrorClass, connError);
+        ReportFailure("ExecSql", kSqlErrorClass, connectionFailure(connError));
         return false;
     }
     QSqlQuery query(db);
     if (!bindAndExec(query, sql, params)) {
-        ReportFailure("ExecSql", kSqlErrorClass, query.lastError().text());
+        ReportFailure("ExecSql", kSqlErrorClass, DescribeSqlError(query.lastError()));
         return false;
     }
     return query.numRowsAffected() > 0;
@@ -182,7 +257,8 @@ bool ExecSql(const QString& sql, const QVariantList& params, const QString& kind
 bool Exists(const QString& table, const QString& column, const QString& value, bool ignoreCase,
             const QString& kind) {
     if (!isIdentifier(table) || !isIdentifier(column)) {
-        ReportFailure("Exists", kSqlErrorClass, "invalid name: " + table + "." + column);
+        ReportFailure("Exists", kSqlErrorClass,
+                      QStringLiteral("表名或列名无效：") + table + "." + column);
         return false;
     }
     const QString sql =
@@ -191,13 +267,13 @@ bool Exists(const QString& table, const QString& column, const QString& value, b
     QString connError;
     QSqlDatabase db = Connection(kind, &connError);
     if (!db.isOpen()) {
-        ReportFailure("Exists", kSqlErrorClass, connError);
+        ReportFailure("Exists", kSqlErrorClass, connectionFailure(connError));
         return false;
     }
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!bindAndExec(query, sql, {value})) {
-        ReportFailure("Exists", kSqlErrorClass, query.lastError().text());
+        ReportFailure("Exists", kSqlErrorClass, DescribeSqlError(query.lastError()));
         return false;
     }
     return query.next();
@@ -221,25 +297,56 @@ int RecordCount(QSqlQuery& query) {
 }
 
 Transaction::Transaction(const QString& kind) : kind_(kind) {
-    QSqlDatabase db = Connection(kind_);
-    active_ = db.isOpen() && db.transaction();
-    if (!active_ && db.isOpen()) {
-        ReportFailure("Transaction", kSqlErrorClass, db.lastError().text());
+    QString connError;
+    QSqlDatabase db = Connection(kind_, &connError);
+    if (!db.isOpen()) {
+        ReportFailure("Transaction", kSqlErrorClass, connectionFailure(connError));
+        return;
     }
+    if (IsPostgres(kind_) || db.driverName() != QLatin1String("QSQLITE")) {
+        active_ = db.transaction();
+        if (!active_) {
+            ReportFailure("Transaction", kSqlErrorClass, DescribeSqlError(db.lastError()));
+        }
+    } else {
+        // Take the write lock at the start: a deferred transaction that reads first cannot
+        // wait for another writer later and fails at once with "busy".
+        QSqlQuery begin(db);
+        active_ = bindAndExec(begin, QStringLiteral("BEGIN IMMEDIATE"), {});
+        if (!active_) {
+            ReportFailure("Transaction", kSqlErrorClass, DescribeSqlError(begin.lastError()));
+        }
+    }
+    if (active_) EnterTransaction();
 }
 
 Transaction::~Transaction() {
-    if (active_) Connection(kind_).rollback();
+    if (!active_) return;
+    finish(false);
+}
+
+bool Transaction::finish(bool commit) {
+    active_ = false;
+    QSqlDatabase db = Connection(kind_);  // the same file: the transaction still counts
+    LeaveTransaction();
+    if (IsPostgres(kind_) || db.driverName() != QLatin1String("QSQLITE")) {
+        if (!commit) return db.rollback();
+        if (db.commit()) return true;
+        ReportFailure("Transaction", kSqlErrorClass, DescribeSqlError(db.lastError()));
+        db.rollback();
+        return false;
+    }
+    QSqlQuery end(db);
+    if (!commit) return end.exec(QStringLiteral("ROLLBACK"));
+    if (bindAndExec(end, QStringLiteral("COMMIT"), {})) return true;
+    ReportFailure("Transaction", kSqlErrorClass, DescribeSqlError(end.lastError()));
+    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    return false;
 }
 
 bool Transaction::commit() {
     if (!active_) return false;
-    QSqlDatabase db = Connection(kind_);
-    active_ = false;
-    if (db.commit()) return true;
-    ReportFailure("Transaction", kSqlErrorClass, db.lastError().text());
-    db.rollback();
-    return false;
+    return finish(true);
 }
 
 }  // namespace data

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -9,6 +10,9 @@
 // SQL text itself only ever comes from the program. Failures are reported through
 // ReportFailure() with the routine's name and then answered with the failure value.
 namespace data {
+
+// The program's own sentence for a database failure, followed by the driver's text.
+QString DescribeSqlError(const QSqlError& error);
 
 // Connection description for a database kind; empty for an unknown kind.
 QString GetConnString(const QString& kind);
@@ -66,6 +70,7 @@ public:
     bool commit();
 
 private:
+    bool finish(bool commit);
     QString kind_;
     bool active_ = false;
 };

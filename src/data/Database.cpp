@@ -1,5 +1,9 @@
 #include "data/Database.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -21,28 +25,105 @@ QString& openNames() {
     return names;
 }
 
+// Which file an open SQLite connection reads: a restore (here or in another instance)
+// puts a new file under the same name, and a connection to the old one would go on reading
+// it and fail every write with "readonly database".
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+bool identityOf(const QString& path, FileIdentity* id) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    *id = {st.st_dev, st.st_ino};
+    return true;
+}
+
+QHash<QString, FileIdentity>& openedFiles() {
+    static QHash<QString, FileIdentity> files;
+    return files;
+}
+
+int& transactionDepth() {
+    static int depth = 0;
+    return depth;
+}
+
+const QStringList& sslModes() {
+    static const QStringList modes = {"disable", "allow",     "prefer",
+                                      "require", "verify-ca", "verify-full"};
+    return modes;
+}
+
 bool openPostgres(QSqlDatabase& db, QString* error) {
     const QString section = kPostgres;
-    db.setHostName(ReadConfigString(section, "Host", "localhost"));
-    db.setPort(ReadConfigInteger(section, "Port", 5432));
+    const QString host = ReadConfigString(section, "Host", "localhost");
+    const int port = ReadConfigInteger(section, "Port", 5432);
+    db.setHostName(host);
+    db.setPort(port);
     db.setDatabaseName(ReadConfigString(section, "Database", "tarnex"));
+    // An empty user or password is left to libpq: the login name of the session (peer
+    // authentication over the socket), ~/.pgpass or PGPASSFILE.
     db.setUserName(ReadConfigString(section, "UserID", ""));
     const QString scrambled = ReadConfigString(section, "Password", "");
     if (!scrambled.trimmed().isEmpty()) {
         db.setPassword(DecryptString(scrambled, PasswordKey()));
     }
+    QStringList options;
+    int timeout = ReadConfigInteger(section, "ConnectTimeout", 5);
+    if (timeout <= 0) timeout = 5;
+    options << QStringLiteral("connect_timeout=%1").arg(timeout);
+    const QString sslMode = ReadConfigString(section, "SSLMode", "").trimmed().toLower();
+    if (!sslMode.isEmpty()) {
+        if (!sslModes().contains(sslMode)) {
+            if (error) {
+                *error = QStringLiteral("Config.ini [postgresql] SSLMode=%1 无效，可用的值：%2")
+                             .arg(sslMode, sslModes().join(QStringLiteral("、")));
+            }
+            return false;
+        }
+        options << QStringLiteral("sslmode=") + sslMode;
+    }
+    db.setConnectOptions(options.join(';'));
     if (!db.open()) {
-        if (error) *error = db.lastError().text();
+        if (error) {
+            *error = QStringLiteral(
+                         "无法连接数据库服务器 %1:%2（%3 秒内没有建立连接，或服务器"
+                         "拒绝了连接）。\r")
+                         .arg(host)
+                         .arg(port)
+                         .arg(timeout) +
+                     db.lastError().text();
+        }
         return false;
     }
     return true;
 }
 
+void rememberFile(const QString& name) {
+    FileIdentity id;
+    if (identityOf(DatabasePath(), &id)) openedFiles().insert(name, id);
+}
+
+struct KindCache {
+    QString dataDir;
+    quint64 generation = 0;
+    QString kind;
+};
+
 }  // namespace
 
 QString CurrentKind() {
-    const QString kind = ReadConfigString("Main", "DatabaseKind", kAccess).trimmed().toLower();
-    return kind.isEmpty() ? kAccess : kind;
+    // Read once per data folder and settings write, not on every statement.
+    static KindCache cache;
+    const quint64 generation = ConfigGeneration();
+    if (cache.kind.isEmpty() || cache.dataDir != DataDir() || cache.generation != generation) {
+        const QString kind = ReadConfigString("Main", "DatabaseKind", kAccess).trimmed().toLower();
+        cache = {DataDir(), generation, kind.isEmpty() ? kAccess : kind};
+    }
+    return cache.kind;
 }
 
 bool IsPostgres(const QString& kind) {
@@ -54,8 +135,26 @@ QSqlDatabase Connection(const QString& requestedKind, QString* error) {
     const QString name = connectionName(kind);
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (kind == kAccess && db.isOpen() && transactionDepth() == 0) {
+            FileIdentity now;
+            const bool exists = identityOf(DatabasePath(), &now);
+            if (!exists || now != openedFiles().value(name)) {
+                // Replaced (or removed) underneath: let go of the old file.
+                db.close();
+                if (!exists) {
+                    if (error) {
+                        *error = QStringLiteral("数据库文件 %1 已被移走或删除，请重新运行程序。")
+                                     .arg(DatabasePath());
+                    }
+                    return db;
+                }
+            }
+        }
         if (db.isOpen()) return db;
-        if (db.open()) return db;
+        if (db.open()) {
+            if (kind == kAccess) rememberFile(name);
+            return db;
+        }
         if (error) *error = db.lastError().text();
         return db;
     }
@@ -63,12 +162,15 @@ QSqlDatabase Connection(const QString& requestedKind, QString* error) {
     if (kind == kAccess) {
         db = QSqlDatabase::addDatabase("QSQLITE", name);
         // Never let the driver create an empty file where the user's database should be;
-        // provisioning creates it on purpose.
+        // provisioning creates it on purpose. A database busy with another instance's
+        // write is waited for a few seconds before anything is reported.
         db.setConnectOptions("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000");
         db.setDatabaseName(QUrl::fromLocalFile(DatabasePath()).toString(QUrl::FullyEncoded) +
                            QStringLiteral("?mode=rw"));
         if (!db.open()) {
             if (error) *error = db.lastError().text();
+        } else {
+            rememberFile(name);
         }
     } else if (kind == kPostgres) {
         db = QSqlDatabase::addDatabase("QPSQL", name);
@@ -85,6 +187,7 @@ QSqlDatabase Connection(const QString& requestedKind, QString* error) {
 void CloseConnections() {
     const QStringList names = openNames().split('\n', Qt::SkipEmptyParts);
     openNames().clear();
+    openedFiles().clear();
     for (const QString& name : names) {
         {
             QSqlDatabase db = QSqlDatabase::database(name, false);
@@ -92,6 +195,12 @@ void CloseConnections() {
         }
         QSqlDatabase::removeDatabase(name);
     }
+}
+
+void EnterTransaction() { ++transactionDepth(); }
+
+void LeaveTransaction() {
+    if (transactionDepth() > 0) --transactionDepth();
 }
 
 QVariant DateTimeParam(const QDateTime& when, const QString& kind) {

@@ -22,6 +22,11 @@ QSqlDatabase Connection(const QString& kind = {}, QString* error = nullptr);
 
 void CloseConnections();
 
+// Kept by data::Transaction: while one is open the connection is never swapped for a new
+// file, even when the database was replaced underneath.
+void EnterTransaction();
+void LeaveTransaction();
+
 bool IsPostgres(const QString& kind = {});
 
 // Date and time as a bound value the database compares correctly: text

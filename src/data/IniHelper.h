@@ -2,8 +2,12 @@
 
 #include <QString>
 
-// Workstation settings, one value per call. Every call opens the file anew, so what one
-// window writes is what the next reader sees. Failures are silent: each routine returns
+#include "data/Expected.h"
+
+// Workstation settings, one value per call. Every call reads the file anew, so what one
+// window writes is what the next reader sees. A write changes only its own line (see
+// IniFile) and replaces the file atomically; writers of two instances take turns through a
+// lock on the file that dies with its process. Failures are silent: each routine returns
 // its failure value instead (empty text, -1, false).
 namespace data {
 
@@ -26,8 +30,12 @@ bool WriteConfigInteger(const QString& section, const QString& key, int value,
 bool WriteConfigBool(const QString& section, const QString& key, bool value,
                      const QString& path = kConfigFile);
 
-// True when the file is missing or every line is blank, a comment, a [section] or a
-// key=value pair. Used before provisioning writes into a file that a user may have mangled.
-bool IsWellFormedIni(const QString& path, QString* firstBadLine = nullptr);
+// Counts the successful writes of this run, so that a value derived from the settings can
+// be kept until the next write.
+quint64 ConfigGeneration();
+
+// Whether Config.ini can serve as the settings file: missing (it is created on the first
+// write) or a readable text file. The failure names the file and says what is wrong.
+Expected<bool> CheckConfigFile(const QString& path = kConfigFile);
 
 }  // namespace data

@@ -14,6 +14,9 @@
 namespace data {
 namespace {
 
+constexpr QFileDevice::Permissions kOwnerOnlyFile =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 // Creates an empty SQLite file; the regular connection refuses to create one so that a
 // missing database is never silently replaced by an empty one.
 bool createEmptyDatabase(const QString& path, QString* error) {
@@ -27,6 +30,8 @@ bool createEmptyDatabase(const QString& path, QString* error) {
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+    // The business's data is for the owner of the folder only.
+    QFile::setPermissions(path, kOwnerOnlyFile);
     return ok && QFileInfo::exists(path);
 }
 
@@ -37,10 +42,7 @@ void copyMissing(const QString& resourceDir, const QString& targetDir) {
         it.next();
         const QString target = targetDir + "/" + it.fileName();
         if (QFileInfo::exists(target)) continue;
-        if (QFile::copy(it.filePath(), target)) {
-            QFile::setPermissions(
-                target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-        }
+        if (QFile::copy(it.filePath(), target)) QFile::setPermissions(target, kOwnerOnlyFile);
     }
 }
 
@@ -48,15 +50,16 @@ void copyMissing(const QString& resourceDir, const QString& targetDir) {
 
 Expected<bool> ProvisionDataDir(const QString& dir) {
     using R = Expected<bool>;
+    const bool created = !QFileInfo::exists(dir);
     if (!QDir().mkpath(dir)) return R::failure(QStringLiteral("无法创建数据目录：") + dir);
+    if (created) {
+        QFile::setPermissions(
+            dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     SetDataDir(dir);
 
-    QString badLine;
-    if (!IsWellFormedIni(ConfigPath(), &badLine)) {
-        return R::failure(
-            QStringLiteral("配置文件 %1 格式错误，无法读取（%2）。请修正或删除该文件后重新运行。")
-                .arg(QDir::toNativeSeparators(ConfigPath()), badLine));
-    }
+    const Expected<bool> config = CheckConfigFile(ConfigPath());
+    if (!config) return R::failure(config.error());
 
     const QString kind = CurrentKind();
     if (kind == kAccess && !QFileInfo::exists(DatabasePath())) {
@@ -93,6 +96,22 @@ Expected<bool> ProvisionDataDir(const QString& dir) {
     copyMissing(QStringLiteral(":/shipped/templates"), TemplateDir());
     copyMissing(QStringLiteral(":/shipped/workbooks"), DataDir());
     return true;
+}
+
+QString ReadOnlyDataReason() {
+    if (IsPostgres()) return QString();
+    const QFileInfo database(DatabasePath());
+    const QFileInfo folder(DataDir());
+    if (database.exists() && !database.isWritable()) {
+        return QStringLiteral("数据库文件 %1 是只读的（没有写权限）")
+            .arg(QDir::toNativeSeparators(database.filePath()));
+    }
+    // SQLite writes its log beside the database.
+    if (!folder.isWritable()) {
+        return QStringLiteral("数据目录 %1 是只读的（没有写权限）")
+            .arg(QDir::toNativeSeparators(folder.filePath()));
+    }
+    return QString();
 }
 
 }  // namespace data

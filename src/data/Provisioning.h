@@ -12,4 +12,8 @@ namespace data {
 // pieces are added. A database or Config.ini that is not ours is reported and left as is.
 Expected<bool> ProvisionDataDir(const QString& dir);
 
+// Why the data cannot be changed (a read-only database file or data folder), or empty
+// when it can. Start-up says so before anything is typed that could not be saved.
+QString ReadOnlyDataReason();
+
 }  // namespace data

@@ -177,10 +177,24 @@ bool createVersion1(QSqlDatabase& db, bool postgres, QString* error) {
         error);
 }
 
+// Version 2: indexes for the look-ups as they are written. The number of a note is found
+// with "DeliveryNO = ?" (printing, deleting), which the index on lower(DeliveryNO) cannot
+// serve; customers are found by code or name without the blanks that old or imported rows
+// may carry around them.
+bool addLookupIndexes(QSqlDatabase& db, bool, QString* error) {
+    for (const char* sql :
+         {"CREATE INDEX ix_DeliveryMain_NOExact ON tb_DeliveryMain (DeliveryNO)",
+          "CREATE INDEX ix_Customer_TrimName ON tb_Customer (lower(trim(CustomerName)))",
+          "CREATE INDEX ix_Customer_TrimCode ON tb_Customer (lower(trim(Code)))"}) {
+        if (!run(db, QString::fromLatin1(sql), {}, error)) return false;
+    }
+    return true;
+}
+
 using Step = std::function<bool(QSqlDatabase&, bool, QString*)>;
 
 const std::vector<Step>& steps() {
-    static const std::vector<Step> all = {createVersion1};
+    static const std::vector<Step> all = {createVersion1, addLookupIndexes};
     return all;
 }
 

@@ -12,7 +12,7 @@ class QSqlDatabase;
 // table tarnex_schema; each upgrade is one step that runs in its own transaction.
 namespace data {
 
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 // The program's tables, in creation order (the version table not included).
 QStringList TableNames();

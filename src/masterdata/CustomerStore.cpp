@@ -46,13 +46,17 @@ QStringList CustomerNames() {
 QList<Customer> FindCustomers(const QString& text, int limit) {
     QList<Customer> out;
     const QString t = text.trimmed();
+    if (t.isEmpty()) return out;  // an empty code would match every customer without one
     QSqlQuery q;
-    if (!data::GetQuery(q,
-                        " select ID, Code, CustomerName, CustomerRealName, CustomerPhone,"
-                        " CustomerAddress from tb_Customer"
-                        " where lower(Code) = lower(?) or lower(CustomerName) = lower(?)"
-                        " order by ID desc limit ?",
-                        {t, t, limit}))
+    if (!data::GetQuery(
+            q,
+            " select ID, Code, CustomerName, CustomerRealName, CustomerPhone,"
+            " CustomerAddress from tb_Customer"
+            // Stored texts may carry blanks around them (imported or
+            // older rows); the indexes are on the trimmed forms.
+            " where lower(trim(Code)) = lower(?) or lower(trim(CustomerName)) = lower(?)"
+            " order by ID desc limit ?",
+            {t, t, limit}))
         return out;
     while (q.next()) {
         out << Customer{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),

@@ -47,7 +47,8 @@ data::RowTable CustomerList(bool* ok = nullptr);
 QStringList CustomerNames();
 
 // The editor's quick search: customers whose code or name equals `text`
-// (trimmed, letter case ignored), at most `limit` of them. The editor fills the
+// (blanks around either ignored, letter case ignored), at most `limit` of them;
+// none for an empty text. The editor fills the
 // customer fields only when exactly one comes back, so the default limit of 2
 // is enough to tell.
 QList<Customer> FindCustomers(const QString& text, int limit = 2);

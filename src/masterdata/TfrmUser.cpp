@@ -159,7 +159,24 @@ bool TfrmUser::CheckInput() {
     return true;
 }
 
+bool TfrmUser::ownRowSelected() const {
+    return selectedId_ != 0 && !currentUserName_.isEmpty() && selectedUserName_ == currentUserName_;
+}
+
+void TfrmUser::showPasswordHint() {
+    QString hint;
+    if (selectedId_ != 0) {
+        hint = ownRowSelected() ? QStringLiteral("不填则保留原密码")
+                                : QStringLiteral("不填则密码改为空");
+    }
+    edtPWD->setPlaceholderText(hint);
+    edtConfPWD->setPlaceholderText(hint);
+}
+
 void TfrmUser::ResetInput() {
+    selectedId_ = 0;
+    selectedUserName_.clear();
+    showPasswordHint();
     frame_.btnAdd->setEnabled(currentPower_ == kAdministrator);
     frame_.btnUpdate->setEnabled(false);
     frame_.btnDelete->setEnabled(false);
@@ -193,7 +210,10 @@ void TfrmUser::btnAddClick() {
 
 void TfrmUser::btnUpdateClick() {
     if (!CheckInput()) return;
-    if (!UpdateUser(selectedId_, input_)) {
+    // Changing one's own name or rights must not wipe one's password: empty boxes keep
+    // it. An administrator changing another account with empty boxes sets it empty.
+    const bool keepPassword = ownRowSelected() && input_.password.isEmpty();
+    if (!UpdateUser(selectedId_, input_, keepPassword)) {
         showMsg(QStringLiteral("修改失败！"));
         return;
     }
@@ -221,6 +241,8 @@ void TfrmUser::sgListClick(const QModelIndex& index) {
         w->setEnabled(false);
     selectedId_ = listModel->rowId(r);
     const QString userName = listModel->cellText(r, 2);
+    selectedUserName_ = userName;
+    showPasswordHint();
     edtUserName->setText(userName);
     edtRealName->setText(listModel->cellText(r, 3));
     ui::SetComboBoxItemIndex(cbPower, listModel->cellText(r, 4));

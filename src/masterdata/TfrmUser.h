@@ -51,6 +51,8 @@ private:
     bool CheckInput();
     void ResetInput();
     void showMsg(const QString& text);
+    bool ownRowSelected() const;
+    void showPasswordHint();
 
     ui::ListEditFrame frame_;
     QCheckBox* chkDirectLogin;
@@ -65,6 +67,7 @@ private:
 
     bool shown_ = false;
     qint64 selectedId_ = 0;
+    QString selectedUserName_;
     QString currentUserName_;
     QString currentPower_;
     UserAccount input_;  // working values filled by CheckInput

@@ -26,16 +26,20 @@ bool InsertUser(const UserAccount& u) {
         {u.userName, u.realName, data::HashPassword(u.password), u.power, u.status});
 }
 
-bool UpdateUser(qint64 id, const UserAccount& u) {
+bool UpdateUser(qint64 id, const UserAccount& u, bool keepPassword) {
+    QString sql = keepPassword ? QStringLiteral(
+                                     " update tb_User set UserName = ?, RealName = ?, "
+                                     "Power = ?, Status = ? where ID = ?")
+                               : QStringLiteral(
+                                     " update tb_User set UserName = ?, RealName = ?, PWD = ?, "
+                                     "Power = ?, Status = ? where ID = ?");
+    QVariantList params = {u.userName, u.realName};
+    if (!keepPassword) params << data::HashPassword(u.password);
+    params << u.power << u.status << id;
     // The guard tests the stored name, whatever the caller believes it is
     // changing.
-    QString sql =
-        " update tb_User set UserName = ?, RealName = ?, PWD = ?, "
-        "Power = ?, Status = ?"
-        " where ID = ?";
     if (u.power != kAdministrator || u.status != kActive) sql += " and lower(UserName) <> 'admin'";
-    return data::UpdateRecord(
-        sql, {u.userName, u.realName, data::HashPassword(u.password), u.power, u.status, id});
+    return data::UpdateRecord(sql, params);
 }
 
 bool DeleteUser(qint64 id) {

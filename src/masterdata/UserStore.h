@@ -38,9 +38,10 @@ bool RealNameExists(const QString& realName);
 bool InsertUser(const UserAccount& u);
 
 // Writes all five fields of account `id` (the password hashed, an empty one
-// included). The admin account always stays an active administrator: a change
-// that would demote or disable it changes nothing and answers false.
-bool UpdateUser(qint64 id, const UserAccount& u);
+// included), or the four others with `keepPassword`. The admin account always
+// stays an active administrator: a change that would demote or disable it
+// changes nothing and answers false.
+bool UpdateUser(qint64 id, const UserAccount& u, bool keepPassword = false);
 
 // Deletes account `id`; the admin account is never deleted (false).
 bool DeleteUser(qint64 id);

@@ -29,10 +29,15 @@ public:
     static QString format(const QString& text) { return QStringLiteral("提示: ") + text; }
     static QString resting() { return QStringLiteral("提示:"); }
 
+    // Whether a message reports a failure (refused input, a failed action); those are
+    // shown in the error colour.
+    static bool isFailureText(const QString& text);
+
 public slots:
     void tmrAutoHideMsgTimer();
 
 private:
+    void setText(const QString& text);
     QLabel* label_;
     QTimer* timer_;
     int counter_ = 5;

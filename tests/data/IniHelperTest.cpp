@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "data/DataPaths.h"
@@ -71,21 +74,107 @@ TEST_F(IniHelperTest, UnwritableLocationGivesFailureValues) {
     EXPECT_FALSE(ReadConfigBool("Main", "K", true, folderAsFile));
 }
 
-TEST_F(IniHelperTest, WellFormedCheck) {
+// Files as people write them by hand: what a read finds, and the whole file after one
+// write. Only the written line changes; comments, order, letter case of the names and line
+// endings stay.
+TEST_F(IniHelperTest, HandWrittenFilesReadAndChangeOnlyTheirLine) {
     const struct {
-        QByteArray content;
-        bool ok;
+        const char* before;
+        const char* key;    // in [Main]; read before the write
+        const char* found;  // nullptr: missing
+        const char* write;  // value written to `key`
+        const char* after;
     } cases[] = {
-        {"", true},
-        {"[Main]\nDeliveryNOBeginNum=0001\n; comment\n\n# other\n[postgresql]\nHost=\n", true},
-        {"[Main]\nthis is not a setting\n", false},
-        {"\x01\x02\x00garbage", false},
-        {"=value\n", false},
+        // Comments, key order and CRLF line endings survive; the key keeps its spelling.
+        {"; settings\r\n[main]\r\nzeta=1\r\ndeliverylistfilter = 2\r\nalpha=3\r\n",
+         "DeliveryListFilter", "2", "3",
+         "; settings\r\n[main]\r\nzeta=1\r\ndeliverylistfilter = 3\r\nalpha=3\r\n"},
+        // Values are literal: ';', '\', quotes and '#' are part of them.
+        {"[Main]\nBackupFolder=D:\\备份;旧 #1 \"x\"\n", "BackupFolder", "D:\\备份;旧 #1 \"x\"",
+         "E:\\新;\\", "[Main]\nBackupFolder=E:\\新;\\\n"},
+        // A line without '=' is ignored, not a failure, and stays.
+        {"[Main]\nthis is not a setting\nDeliveryNOBeginNum=0007\n", "DeliveryNOBeginNum", "0007",
+         "0008", "[Main]\nthis is not a setting\nDeliveryNOBeginNum=0008\n"},
+        // A missing key goes after the last line of its section, before the blank line.
+        {"[Main]\nA=1\n\n[postgresql]\nHost=x\n", "StatShowStyle", nullptr, "2",
+         "[Main]\nA=1\nStatShowStyle=2\n\n[postgresql]\nHost=x\n"},
+        // A missing section goes at the end; a last line without a break gets one.
+        {"[postgresql]\nHost=x", "StatShowStyle", nullptr, "2",
+         "[postgresql]\nHost=x\n\n[Main]\nStatShowStyle=2\n"},
+        // The first of two equal keys counts; a commented key is not a key.
+        {"[Main]\n;K=0\nK=1\nk=2\n", "K", "1", "5", "[Main]\n;K=0\nK=5\nk=2\n"},
+        // A key of the same name in another section is left alone.
+        {"[Other]\nK=9\n[Main]\nK=1\n", "k", "1", "2", "[Other]\nK=9\n[Main]\nK=2\n"},
+        // Blanks around the value are dropped on reading, kept on the line when writing.
+        {"[Main]\nK =  a b  \n", "K", "a b", "c", "[Main]\nK =  c\n"},
+        // A UTF-8 byte-order mark stays.
+        {"\xEF\xBB\xBF[Main]\nK=1\n", "K", "1", "2", "\xEF\xBB\xBF[Main]\nK=2\n"},
     };
     for (const auto& c : cases) {
-        writeFile(c.content);
-        EXPECT_EQ(IsWellFormedIni(ConfigPath()), c.ok) << c.content.toStdString();
+        SCOPED_TRACE(c.before);
+        writeFile(c.before);
+        const QString key = QString::fromUtf8(c.key);
+        const QString missing = QStringLiteral("<missing>");
+        EXPECT_EQ(ReadConfigString("Main", key, missing),
+                  c.found ? QString::fromUtf8(c.found) : missing);
+        ASSERT_TRUE(WriteConfigString("Main", key, QString::fromUtf8(c.write)));
+        EXPECT_EQ(ReadConfigString("Main", key, missing), QString::fromUtf8(c.write));
+        QFile f(ConfigPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(f.readAll()), QString::fromUtf8(c.after));
     }
+}
+
+TEST_F(IniHelperTest, ValuesThatWouldBreakTheFileAreRefused) {
+    writeFile("[Main]\nK=1\n");
+    EXPECT_FALSE(WriteConfigString("Main", "K", "a\nb"));
+    EXPECT_FALSE(WriteConfigString("Main", "A=B", "x"));
+    EXPECT_FALSE(WriteConfigString("Ma]in", "K", "x"));
+    EXPECT_EQ(ReadConfigString("Main", "K", ""), "1");
+}
+
+// A crash may leave temporary files of a write and (from older versions) an empty lock
+// file; the next write neither waits for them nor leaves its own behind.
+TEST_F(IniHelperTest, WritesAreAtomicAndCleanUpAfterACrash) {
+    writeFile("[Main]\nK=1\n");
+    QFile lock(ConfigPath() + ".lock");
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    QFile leftover(ConfigPath() + ".Ab12Cd");
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("[Main]\nK=half");
+    leftover.flush();
+    leftover.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                         QFileDevice::FileModificationTime);
+    leftover.close();
+    ASSERT_TRUE(WriteConfigInteger("Main", "K", 2));
+    EXPECT_EQ(ReadConfigInteger("Main", "K", 0), 2);
+    EXPECT_EQ(QDir(dir.path()).entryList({"Config.ini.??????"}, QDir::Files), QStringList{});
+    // Writing the value that is already there leaves the file untouched.
+    const QDateTime written = QFileInfo(ConfigPath()).lastModified();
+    QFile::setPermissions(ConfigPath(), QFileDevice::ReadOwner);
+    EXPECT_TRUE(WriteConfigInteger("Main", "K", 2) || ::getuid() == 0);
+    EXPECT_EQ(QFileInfo(ConfigPath()).lastModified(), written);
+}
+
+TEST_F(IniHelperTest, NewFileIsForItsOwnerOnly) {
+    ASSERT_TRUE(WriteConfigString("postgresql", "Password", "ABCD"));
+    EXPECT_TRUE(QFile::permissions(ConfigPath()) & QFileDevice::WriteOwner);
+    EXPECT_EQ(
+        QFileInfo(ConfigPath()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                                 QFileDevice::WriteGroup | QFileDevice::WriteOther),
+        QFileDevice::Permissions());
+}
+
+TEST_F(IniHelperTest, ConfigFileCheckSaysWhatIsWrong) {
+    EXPECT_TRUE(CheckConfigFile(ConfigPath()).ok());  // missing: created on the first write
+    writeFile("[Main]\nthis line has no equals sign\n");
+    EXPECT_TRUE(CheckConfigFile(ConfigPath()).ok());
+    writeFile(QByteArray("\x01\x02\x00garbage", 10));
+    EXPECT_TRUE(CheckConfigFile(ConfigPath()).error().contains(QStringLiteral("格式错误")));
+    QFile::remove(ConfigPath());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Config.ini"));
+    EXPECT_TRUE(CheckConfigFile(ConfigPath()).error().contains(QStringLiteral("文件夹")));
 }
 
 }  // namespace

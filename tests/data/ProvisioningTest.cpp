@@ -142,7 +142,14 @@ TEST(ProvisioningRefusalTest, InitCommandProvisionsAndIsRepeatable) {
     EXPECT_TRUE(QFile::exists(target + "/Config.ini"));
     QFile f(target + "/Config.ini");
     f.open(QIODevice::WriteOnly);
-    f.write("nonsense line\n");
+    f.write("nonsense line without an equals sign\n");  // ignored, as the profile functions do
+    f.close();
+    QProcess accepted;
+    accepted.start(exe, {"--data-dir", target, "--init"});
+    ASSERT_TRUE(accepted.waitForFinished(60000));
+    EXPECT_EQ(accepted.exitCode(), 0);
+    f.open(QIODevice::WriteOnly);
+    f.write("\x01\x02 binary\n");
     f.close();
     QProcess p;
     p.start(exe, {"--data-dir", target, "--init"});

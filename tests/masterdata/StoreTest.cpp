@@ -47,6 +47,11 @@ void customersRoundTrip() {
     EXPECT_TRUE(FindCustomers("a").isEmpty());
     ASSERT_TRUE(InsertCustomer(QStringLiteral("乙公司"), "other", "c", "3", "y"));
     EXPECT_EQ(FindCustomers(QStringLiteral("乙公司")).size(), 2);
+    // Names and codes stored with blanks around them (imported or older rows) are found.
+    ASSERT_TRUE(InsertCustomer("  hd ", QStringLiteral(" 华东商贸  "), "d", "4", "z"));
+    EXPECT_EQ(FindCustomers(QStringLiteral("华东商贸")).size(), 1);
+    EXPECT_EQ(FindCustomers("HD").size(), 1);
+    EXPECT_TRUE(FindCustomers("  ").isEmpty());
 
     Customer changed = byCode[0];
     changed.name = odd;  // renaming to another customer's name is allowed

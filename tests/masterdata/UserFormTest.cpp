@@ -159,11 +159,32 @@ TEST_F(UserFormTest, OrdinaryUserChangesOwnNameAndPasswordOnly) {
     EXPECT_FALSE(enabled("btnUpdate"));
     EXPECT_FALSE(enabled("btnAdd"));
 
-    // A change with both password boxes empty stores an empty password (hashed).
+    // A change of the own row with both password boxes empty keeps the password, and the
+    // boxes say so.
     clickRow(form.get(), 2);
+    EXPECT_EQ(edit("edtPWD")->placeholderText(), QStringLiteral("不填则保留原密码"));
+    edit("edtRealName")->setText(QStringLiteral("李四"));
+    click(form.get(), "btnUpdate");
+    EXPECT_EQ(msg(form.get()), QStringLiteral("提示: 修改成功！"));
+    EXPECT_EQ(row("li")[1], QStringLiteral("李四"));
+    EXPECT_TRUE(data::VerifyPassword(row("li")[4], "new"));
+    EXPECT_EQ(edit("edtPWD")->placeholderText(), QString());
+}
+
+// An administrator changing another account with empty password boxes sets its password
+// empty (the account can then log in without one); his own row keeps his.
+TEST_F(UserFormTest, AdministratorWithEmptyBoxesEmptiesAnotherAccountsPasswordOnly) {
+    loginAs("boss", kAdministrator);
+    show();
+    clickRow(form.get(), 2);
+    EXPECT_EQ(edit("edtPWD")->placeholderText(), QStringLiteral("不填则密码改为空"));
     click(form.get(), "btnUpdate");
     EXPECT_EQ(msg(form.get()), QStringLiteral("提示: 修改成功！"));
     EXPECT_TRUE(data::VerifyPassword(row("li")[4], ""));
+    clickRow(form.get(), 1);
+    click(form.get(), "btnUpdate");
+    EXPECT_EQ(msg(form.get()), QStringLiteral("提示: 修改成功！"));
+    EXPECT_TRUE(data::VerifyPassword(row("boss")[4], "b"));
 }
 
 TEST_F(UserFormTest, AdminStaysAnActiveAdministratorOtherAdminsMayGo) {
