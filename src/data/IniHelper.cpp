@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 #include <QDateTime>
-#include <algorithm>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QThread>
+#include <algorithm>
 
 #include "data/DataPaths.h"
 #include "data/IniFile.h"
