@@ -12,8 +12,8 @@
 
 #include "data/ADOHelper.h"
 #include "data/Provisioning.h"
-#include "delivery/MoneyText.h"
 #include "delivery/DeliveryPrinting.h"
+#include "delivery/MoneyText.h"
 #include "report/ReportRenderer.h"
 
 namespace {

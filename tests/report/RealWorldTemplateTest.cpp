@@ -214,7 +214,8 @@ TEST(RealWorldTemplateTest, ShippedTemplatesHaveNoNoticesAndInheritedOnesAreRefu
 // Expressions as the designer writes them, on a printed page: aggregates over the data
 // band in the footer, page variables, inline formats, and texts printed as written.
 TEST(RealWorldTemplateTest, ExpressionsOnThePage) {
-    const auto tpl = ParseTemplate(R"(<TfrxReport><TfrxReportPage Name="Page1" PaperWidth="150" PaperHeight="100">
+    const auto tpl = ParseTemplate(
+        R"(<TfrxReport><TfrxReportPage Name="Page1" PaperWidth="150" PaperHeight="100">
 <TfrxMasterData Name="MasterData1" Top="10" Height="20" DataSetName="frxDsDetail"><TfrxMemoView Name="Row" Width="200" Height="20" Text="[Line]. [&#60;frxDsDetail.&#34;Product&#34;&#62;]"/></TfrxMasterData>
 <TfrxFooter Name="Footer1" Top="40" Height="20"><TfrxMemoView Name="Sum" Width="300" Height="20" Text="合计 [SUM(&#60;frxDsDetail.&#34;SubTotal&#34;&#62;, MasterData1) #n%2.2n]，第 [Page] 页 / 共 [TotalPages] 页"/>
 <TfrxMemoView Name="Raw" Left="300" Width="100" Height="20" AllowExpressions="False" Text="[原样]"/></TfrxFooter>
