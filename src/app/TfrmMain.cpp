@@ -17,6 +17,7 @@
 #include "app/NavigationBar.h"
 #include "app/NavigationFrames.h"
 #include "data/Clock.h"
+#include "delivery/TfrmPrint.h"
 #include "masterdata/Login.h"
 #include "ui/AppExit.h"
 #include "ui/Look.h"
@@ -235,6 +236,16 @@ void TfrmMain::showEvent(QShowEvent* event) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    // A note not stored yet is asked about first, with its editor in front (also when its
+    // tab was closed: the editor stays behind it).
+    for (auto* editor : pgcMain->findChildren<delivery::TfrmPrint*>()) {
+        if (!editor->hasUnsavedChanges()) continue;
+        ShowFormInTab(FormKind::Print, editor);
+        if (!editor->confirmLeave()) {
+            event->ignore();
+            return;
+        }
+    }
     QMainWindow::closeEvent(event);
     // Closing the main window ends the program, also while a form opened as a window of
     // its own (the numbering window) is still up.
@@ -281,6 +292,16 @@ void TfrmMain::chrmtbsMainActiveTabChanging(int index) {
 }
 
 void TfrmMain::chrmtbsMainButtonCloseTabClick(int index) {
+    const QString caption = chrmtbsMain->tabText(index);
+    for (int i = 0; i < pgcMain->count(); ++i) {
+        QWidget* page = pgcMain->widget(i);
+        if (pageCaption(page) != caption) continue;
+        for (auto* editor : page->findChildren<delivery::TfrmPrint*>()) {
+            if (!editor->hasUnsavedChanges()) continue;
+            chrmtbsMain->setCurrentIndex(index);
+            if (!editor->confirmLeave()) return;  // the tab stays
+        }
+    }
     if (chrmtbsMain->count() == 1) pgcMain->setCurrentIndex(0);
     // Only the tab goes; its page and form stay behind the active page.
     chrmtbsMain->removeTab(index);

@@ -87,6 +87,13 @@ void LineGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     }
 }
 
+void LineGridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+    // A closed editor is no longer the open one, though its deletion comes later.
+    if (openEditor_ == editor) openEditor_ = nullptr;
+    if (productEditor_ == editor) productEditor_ = nullptr;
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
 void LineGridDelegate::initStyleOption(QStyleOptionViewItem* option,
                                        const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);

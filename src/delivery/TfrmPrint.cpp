@@ -1,6 +1,7 @@
 #include "delivery/TfrmPrint.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCompleter>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -87,9 +88,13 @@ TfrmPrint::TfrmPrint(QWidget* parent) : QWidget(parent) {
 
     auto* storeShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
     storeShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    // Ctrl+S stores what the editor holds: the correction of a loaded note, else a new note.
     connect(storeShortcut, &QShortcut::activated, this, [this] {
-        if (btnAdd->isEnabled()) btnAdd->click();
+        QPushButton* button = isLoadedNote() ? btnEdit : btnAdd;
+        if (button->isEnabled()) button->click();
     });
+    updateButtons();
+    markClean();
 }
 
 void TfrmPrint::buildEditor() {
@@ -144,9 +149,7 @@ void TfrmPrint::buildEditor() {
     imgClean = ImageButton(QStringLiteral("imgClean"), QStringLiteral("重置"),
                            QStringLiteral("重置/清空已输入的内容"), QStringLiteral("clear"), gbAdd);
     btnAdd = new QPushButton(QStringLiteral("添加送货单"), gbAdd);
-    btnAdd->setToolTip(QStringLiteral("Ctrl+S"));
     btnEdit = new QPushButton(QStringLiteral("修改送货单"), gbAdd);
-    btnEdit->setEnabled(false);
     for (QPushButton* b : {btnAdd, btnEdit}) b->setMinimumWidth(110);
 
     lines = new NoteLinesModel(this);
@@ -229,8 +232,17 @@ void TfrmPrint::connectEditor() {
     connect(cbCustomerName, &QComboBox::editTextChanged, this, &TfrmPrint::cbCustomerNameChange);
     connect(imgRefreshCustomer, &QToolButton::clicked, this, &TfrmPrint::LoadCustomerNames);
     connect(imgRefreshRemarkMain, &QToolButton::clicked, this, &TfrmPrint::loadRemarkNames);
-    connect(imgClean, &QToolButton::clicked, this, &TfrmPrint::ResetInput);
-    connect(edtDeliveryNO, &QLineEdit::textChanged, lblDeliveryNO, &QLabel::setText);
+    connect(imgClean, &QToolButton::clicked, this, [this] {
+        ResetInput();
+        markClean();  // the user threw the input away
+    });
+    connect(cbCustomerName->lineEdit(), &QLineEdit::returnPressed, this, &TfrmPrint::goToLines);
+    connect(edtDeliveryNO, &QLineEdit::textChanged, this, [this](const QString& number) {
+        lblDeliveryNO->setText(number);
+        // Another number shown (a click on it, the numbering window): what the editor holds
+        // is stored under that number, as a new note.
+        if (isLoadedNote() && number != loadedNO_) setLoadedNote({});
+    });
     auto capitals = [this] {
         edtTotalMoneyBig->setText(NoteLinesModel::capitalsOf(edtTotalMoney->text()));
     };
@@ -281,9 +293,106 @@ void TfrmPrint::FormShow() {
     gbList->applySettings();
     gbList->refresh();
     sgAdd->setCurrentCell(0, ColProduct);
+    markClean();
 }
 
 void TfrmPrint::SetDeliveryNO(const QString& number) { edtDeliveryNO->setText(number); }
+
+void TfrmPrint::closeEvent(QCloseEvent* event) {
+    if (!confirmLeave()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+// --- editor state ---
+
+TfrmPrint::Content TfrmPrint::content() const {
+    const QTime t = tpDeliveryTime->time();
+    return {cbCustomerName->currentText(),
+            edtCustomerRealName->text(),
+            edtCustomerPhone->text(),
+            edtCustomerAddress->text(),
+            cbRemarkMain->currentText(),
+            QDateTime(deDeliveryDate->date(), QTime(t.hour(), t.minute(), t.second())),
+            lines->lines()};
+}
+
+void TfrmPrint::markClean() { clean_ = content(); }
+
+bool TfrmPrint::hasUnsavedChanges() {
+    sgAdd->delegate()->commitOpenEditor();
+    return content() != clean_;
+}
+
+void TfrmPrint::setLoadedNote(const QString& number) {
+    loadedNO_ = number;
+    updateButtons();
+}
+
+void TfrmPrint::updateButtons() {
+    const bool loaded = isLoadedNote();
+    btnEdit->setEnabled(loaded);
+    if (loaded) {
+        btnEdit->setToolTip(QStringLiteral("保存对送货单 %1 的修改 (Ctrl+S)").arg(loadedNO_));
+        btnAdd->setToolTip(
+            QStringLiteral("另存为一张新送货单，使用新的单号；送货单 %1 保持不变").arg(loadedNO_));
+    } else {
+        btnEdit->setToolTip(QStringLiteral("在送货单列表中双击一张送货单，载入后可以修改"));
+        btnAdd->setToolTip(QStringLiteral("保存为新送货单 (Ctrl+S)"));
+    }
+}
+
+bool TfrmPrint::confirmLeave() {
+    if (!hasUnsavedChanges()) return true;
+    const QString text = isLoadedNote()
+                             ? QStringLiteral(
+                                   "对送货单 %1 的修改还没有保存。\r\r"
+                                   "选【是】保存修改，选【否】放弃修改，选【取消】继续编辑")
+                                   .arg(loadedNO_)
+                             : QStringLiteral(
+                                   "编辑区的送货单还没有保存。\r\r"
+                                   "选【是】保存为新送货单，选【否】放弃，选【取消】继续编辑");
+    switch (ui::AskYesNoCancel(text)) {
+        case ui::Answer::Yes:
+            return isLoadedNote() ? storeCorrection() : storeNew();
+        case ui::Answer::No:
+            discardInput();
+            return true;
+        case ui::Answer::Cancel:
+            break;
+    }
+    return false;
+}
+
+void TfrmPrint::discardInput() {
+    const bool wasLoaded = isLoadedNote();
+    setLoadedNote({});
+    customerSync_ = true;
+    cbCustomerName->setCurrentIndex(-1);
+    cbCustomerName->clearEditText();
+    customerSync_ = false;
+    edtCustomerRealName->clear();
+    edtCustomerPhone->clear();
+    edtCustomerAddress->clear();
+    if (wasLoaded) {
+        // The number field showed the loaded note; a new note takes the next number.
+        const data::Expected<QString> next = GetDeliveryNO();
+        if (next) {
+            SetDeliveryNO(*next);
+        } else {
+            ui::ShowError(next.error());
+        }
+    }
+    ResetInput();
+    markClean();
+}
+
+void TfrmPrint::goToLines() {
+    sgAdd->setFocus();
+    sgAdd->setCurrentCell(std::min(lines->lastUsedRow() + 1, kLineCount - 1), ColProduct);
+}
 
 void TfrmPrint::loadRemarkNames() {
     masterdata::BindNameCombo(masterdata::kRemarkTable, cbRemarkMain);
@@ -465,48 +574,71 @@ NoteInput TfrmPrint::collectNote() const {
     return n;
 }
 
-void TfrmPrint::btnAddClick() {
+void TfrmPrint::btnAddClick() { storeNew(); }
+
+void TfrmPrint::btnEditClick() { storeCorrection(); }
+
+bool TfrmPrint::storeNew() {
     sgAdd->delegate()->commitOpenEditor();
-    const data::Expected<PreparedNote> note = CheckInput(collectNote());
+    NoteInput input = collectNote();
+    if (isLoadedNote()) {
+        // A copy of the loaded note takes the next number; the loaded note stays as it was.
+        const data::Expected<QString> number = GetDeliveryNO();
+        if (!number) {
+            ui::ShowError(number.error());
+            return false;
+        }
+        input.deliveryNO = *number;
+    }
+    const data::Expected<PreparedNote> note = CheckInput(input);
     if (!note) {
         ui::ShowError(note.error());
-        return;
+        return false;
     }
     const StoreResult result = AddDelivery(*note);
     if (!result.stored) {
         ui::ShowError(result.message);  // the editor keeps everything
-        return;
+        return false;
     }
     // The new note goes on top of the list; reloading a million notes is not needed for it.
     gbList->addStored(result.deliveryNO);
-    const data::Expected<QString> next = GetDeliveryNO();
-    if (next) SetDeliveryNO(*next);
     if (!result.message.isEmpty()) ui::ShowError(result.message);
-    if (!next) ui::ShowError(next.error());
-    ResetInput();
+    afterStore();
+    return true;
 }
 
-void TfrmPrint::btnEditClick() {
+bool TfrmPrint::storeCorrection() {
+    if (!isLoadedNote()) return false;
     sgAdd->delegate()->commitOpenEditor();
     const data::Expected<PreparedNote> note = CheckInput(collectNote());
     if (!note) {
         ui::ShowError(note.error());
-        return;
+        return false;
     }
-    const StoreResult result = ReplaceDelivery(lblDeliveryNO->text(), *note);
+    const StoreResult result = ReplaceDelivery(loadedNO_, *note);
     if (!result.stored) {
         ui::ShowError(result.message);
-        return;
+        return false;
     }
     gbList->refresh();
+    afterStore();
+    return true;
+}
+
+// After a store the editor holds a new note under the next number, keeps the customer, and
+// the focus is back in the customer box for the next note.
+void TfrmPrint::afterStore() {
+    setLoadedNote({});
     const data::Expected<QString> next = GetDeliveryNO();
     if (next) {
         SetDeliveryNO(*next);
     } else {
         ui::ShowError(next.error());
     }
-    btnEdit->setEnabled(false);
     ResetInput();
+    markClean();
+    cbCustomerName->setFocus();
+    cbCustomerName->lineEdit()->selectAll();
 }
 
 // --- list ---
@@ -525,9 +657,16 @@ void TfrmPrint::sgListDblClick() {
     if (!checkRights()) return;
     const ListRow* row = gbList->currentNote();
     if (!row) return;
-    const ListRow note = *row;  // the list may be reloaded below
-    btnEdit->setEnabled(true);
+    const QString number = row->deliveryNO;
+    if (!confirmLeave()) return;
+    // Read again by its number: storing the editor's note above may have changed the list
+    // or this very note.
+    if (const std::optional<ListRow> note = ListRowByNumber(number)) loadNote(*note);
+}
+
+void TfrmPrint::loadNote(const ListRow& note) {
     ResetInput();
+    setLoadedNote(note.deliveryNO);
     SetDeliveryNO(note.deliveryNO);
     lblDeliveryNO->setText(note.deliveryNO);
     deDeliveryDate->setDate(note.deliveryDate.date());
@@ -544,6 +683,7 @@ void TfrmPrint::sgListDblClick() {
     // The total is the stored one, not recomputed from the lines.
     edtTotalMoney->setText(Decimal::fromDouble(note.totalMoney).toFixed2());
     ui::SetComboBoxItemIndex(cbRemarkMain, note.remark);
+    markClean();
     if (stored.size() > kLineCount) {
         ui::ShowInfo(QStringLiteral("送货单“%1”有 %2 行明细，编辑区只能显示前 %3 行。\r\r"
                                     "保存修改时只会保留这 %3 行。")
@@ -553,13 +693,15 @@ void TfrmPrint::sgListDblClick() {
     }
 }
 
+// Deleting from the list leaves the editor's number and its note alone; only a loaded note
+// that was deleted turns into a new note (its number is free again).
 void TfrmPrint::mniDeleteDeliveryClick() {
     if (!checkRights()) return;
     const ListRow* row = gbList->currentNote();
     if (!row) return;
-    lblDeliveryNO->setText(row->deliveryNO);
     DeleteDelivery(row->deliveryNO);
     gbList->refresh();
+    forgetDeletedNote();
 }
 
 void TfrmPrint::mniDeleteAllDeliveryClick() {
@@ -568,12 +710,13 @@ void TfrmPrint::mniDeleteAllDeliveryClick() {
                         QStringLiteral("\r\r") +
                         QStringLiteral("选【是】继续删除，选【否】取消操作")))
         return;
-    const DeliveryListModel* listModel = gbList->listModel;
-    const QList<qint64> ids = listModel->ids();
-    if (const ListRow* last = listModel->rowAt(listModel->rowCount() - 1))
-        lblDeliveryNO->setText(last->deliveryNO);
-    DeleteDeliveriesById(ids);
+    DeleteDeliveriesById(gbList->listModel->ids());
     gbList->refresh();
+    forgetDeletedNote();
+}
+
+void TfrmPrint::forgetDeletedNote() {
+    if (isLoadedNote() && !DeliveryNOExists(loadedNO_)) setLoadedNote({});
 }
 
 void TfrmPrint::PrintDelivery(bool preview) {

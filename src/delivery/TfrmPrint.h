@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QPointer>
 #include <QWidget>
 
@@ -55,6 +56,18 @@ public:
     void HidePicker();
     bool pickerVisible() const;
 
+    // What the editor holds: a new note, or the stored note loadedNumber() that was loaded
+    // from the list for correction. The buttons and Ctrl+S follow it.
+    bool isLoadedNote() const { return !loadedNO_.isEmpty(); }
+    QString loadedNumber() const { return loadedNO_; }
+    // Whether customer, date, remark or lines differ from what was last loaded, stored or
+    // reset (a value still in an open cell editor counts).
+    bool hasUnsavedChanges();
+    // Asked before the editor's content is replaced or the window goes. With unsaved changes
+    // the user chooses 是 (store them), 否 (discard them) or 取消 (stay). False when the user
+    // stays: 取消, or a store that did not go through.
+    bool confirmLeave();
+
     // Editor controls
     QGroupBox* gbAdd;
     QComboBox* cbCustomerName;
@@ -102,6 +115,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -116,7 +130,30 @@ private:
     void productTextEdited(const QString& text);
     NoteInput collectNote() const;
 
+    // What decides whether the editor holds unsaved work.
+    struct Content {
+        QString customerName, customerRealName, customerPhone, customerAddress, remark;
+        QDateTime deliveryDate;
+        QList<NoteLine> lines;
+        bool operator==(const Content&) const = default;
+    };
+    Content content() const;
+    void markClean();
+    void setLoadedNote(const QString& number);
+    void updateButtons();
+    bool storeNew();
+    bool storeCorrection();
+    void afterStore();
+    void discardInput();
+    void loadNote(const ListRow& note);
+    // A loaded note that is no longer stored leaves the editor as a new note.
+    void forgetDeletedNote();
+    // Enter in the customer box: on to the first free line's product.
+    void goToLines();
+
     bool shown_ = false;
+    QString loadedNO_;  // empty for a new note
+    Content clean_;     // what was last loaded, stored or reset
     bool customerSync_ = false;
     QPointer<QWidget> numberingWindow_;  // own numbering window while the slot's is in a tab
 };

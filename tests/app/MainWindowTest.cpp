@@ -3,6 +3,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
@@ -267,6 +269,57 @@ TEST_F(MainWindowTest, ClosingTheMainWindowEndsTheProgram) {
     QWidget other;  // a form shown as a window of its own
     other.show();
     main->close();
+    EXPECT_EQ(endRequests, 1);
+}
+
+TEST_F(MainWindowTest, AnUnsavedNoteIsAskedAboutBeforeItsTabOrTheProgramGoes) {
+    main->show();
+    main->btnQuickPrintClick();
+    auto* editor = qobject_cast<delivery::TfrmPrint*>(ui::Slots().frmPrint.data());
+    ASSERT_NE(editor, nullptr);
+    auto typeNote = [editor] {
+        QTest::keyClicks(editor->cbCustomerName->lineEdit(), "abc");
+        delivery::NoteLinesModel* lines = editor->lines;
+        lines->setData(lines->index(0, delivery::TfrmPrint::ColQuantity), "2");
+        lines->setData(lines->index(0, delivery::TfrmPrint::ColPrice), "3");
+    };
+    auto notes = [] {
+        QSqlQuery q;
+        return data::GetQuery(q, "select count(*) from tb_DeliveryMain") && q.next()
+                   ? q.value(0).toInt()
+                   : -1;
+    };
+    typeNote();
+
+    ui.choiceAnswers = {ui::Answer::Cancel};
+    closeTab("打印送货单");
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.last()->kind, ui::MessageKind::Confirm);
+    EXPECT_EQ(tabTexts(), QStringList{"打印送货单"});
+    EXPECT_EQ(editor->lines->text(0, delivery::TfrmPrint::ColAmount), "6.00");
+
+    ui.choiceAnswers = {ui::Answer::No};
+    closeTab("打印送货单");
+    EXPECT_TRUE(tabTexts().isEmpty());
+    EXPECT_FALSE(editor->hasUnsavedChanges());
+    EXPECT_EQ(editor->lines->text(0, delivery::TfrmPrint::ColAmount), "");
+    EXPECT_EQ(notes(), 0);
+
+    // Closing the program: the editor comes to the front for the question.
+    main->btnQuickPrintClick();
+    typeNote();
+    main->ShowFormInTab(FormKind::Customer, nullptr);
+    ui.choiceAnswers = {ui::Answer::Cancel};
+    main->close();
+    EXPECT_EQ(endRequests, 0);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(activeTab(), QStringLiteral("打印送货单"));
+
+    closeTab("打印送货单");  // 取消 again: the tab stays
+    closeTab("客户信息");
+    ui.choiceAnswers = {ui::Answer::Yes};
+    main->close();
+    EXPECT_EQ(notes(), 1);
     EXPECT_EQ(endRequests, 1);
 }
 

@@ -114,6 +114,34 @@ protected:
     void selectListRow(int row) {
         form->gbList->sgList->setCurrentIndex(form->gbList->listModel->index(row, 1));
     }
+    void selectNote(const QString& number) {
+        const delivery::DeliveryListModel* list = form->gbList->listModel;
+        for (int r = 0; r < list->rowCount(); ++r) {
+            if (list->rowAt(r)->deliveryNO == number) return selectListRow(r);
+        }
+        ADD_FAILURE() << "not listed: " << number.toStdString();
+    }
+    // Enter on the selected list row, as a user opens a note for correction.
+    void enterOnList(const QString& number) {
+        selectNote(number);
+        form->gbList->sgList->setFocus();
+        QTest::keyClick(form->gbList->sgList, Qt::Key_Return);
+    }
+    void storeNew(const QString& product, const QString& qty, const QString& price) {
+        enterLine(0, product, qty, price);
+        form->btnAdd->click();
+    }
+    // The stored lines of a note as "product qty", in their order.
+    static QStringList storedLines(const QString& number) {
+        QStringList out;
+        QSqlQuery q;
+        data::GetQuery(q,
+                       "select Product, Num from tb_DeliveryDetail where DeliveryNO = ?"
+                       " order by \"index\"",
+                       {number});
+        while (q.next()) out << q.value(0).toString() + " " + q.value(1).toString();
+        return out;
+    }
 
     testsupport::RecordingUi ui;
     std::unique_ptr<TfrmPrint> form;
@@ -362,7 +390,10 @@ TEST_F(TfrmPrintTest, LoadingCorrectingAndCopyingAStoredNote) {
     form->edtCreateRealName->setText(QStringLiteral("李四"));
     chooseCustomer(QStringLiteral("甲公司"));
     selectListRow(0);
+    ui.choiceAnswers = {ui::Answer::No};  // the customer just typed is discarded
     form->sgListDblClick();
+    EXPECT_TRUE(ui.choiceAnswers.isEmpty());
+    ui.messages.clear();
     EXPECT_TRUE(form->btnEdit->isEnabled());
     EXPECT_EQ(form->edtDeliveryNO->text(), "A0000001");
     EXPECT_EQ(form->lblDeliveryNO->text(), "A0000001");
@@ -452,14 +483,15 @@ TEST_F(TfrmPrintTest, DeletingOneAtOnceAndAllListedAfterTheQuestion) {
     EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 2);
     EXPECT_EQ(count("select count(*) from tb_DeliveryDetail"), 2);
     EXPECT_EQ(form->gbList->title(), QStringLiteral("【送货单列表】 总数: 0"));
-    EXPECT_EQ(form->lblDeliveryNO->text(), "A0000001");  // the last listed note
+    EXPECT_EQ(form->lblDeliveryNO->text(), "A0000005");  // the editor's number stays
 
     form->gbList->cbListFilter->setCurrentIndex(0);
     ui.messages.clear();
     selectListRow(0);
     form->mniDeleteDeliveryClick();
     EXPECT_TRUE(ui.messages.isEmpty());  // no question for a single note
-    EXPECT_EQ(form->lblDeliveryNO->text(), "A0000004");
+    EXPECT_EQ(form->lblDeliveryNO->text(), "A0000005");
+    EXPECT_EQ(count("select count(*) from tb_DeliveryMain where DeliveryNO = 'A0000004'"), 0);
     EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
     EXPECT_EQ(form->gbList->title(), QStringLiteral("【送货单列表】 总数: 1"));
 }
@@ -573,6 +605,236 @@ TEST_F(TfrmPrintTest, EverybodyPrintsTheSelectedNoteWithTheChosenTemplate) {
     EXPECT_EQ(presenter.calls, QStringList({QStringLiteral("preview:送货单 A0000001"),
                                             QStringLiteral("print:送货单 A0000002")}));
     EXPECT_EQ(ui.messages.size(), 1) << ui.texts().join("|").toStdString();
+}
+
+TEST_F(TfrmPrintTest, DeletingAnotherNoteWhileOneIsLoadedCorrectsTheLoadedOne) {
+    storeNew("a", "1", "10");  // A0000001
+    storeNew("b", "1", "20");  // A0000002
+    enterOnList("A0000001");
+    ASSERT_EQ(form->loadedNumber(), "A0000001");
+    enterLine(0, "a", "5", "10");
+
+    enterOnList("A0000002");  // would load B: the question comes, the user stays
+    ASSERT_EQ(ui.last()->kind, ui::MessageKind::Confirm);
+    form->mniDeleteDeliveryClick();
+    EXPECT_EQ(form->edtDeliveryNO->text(), "A0000001");
+    EXPECT_EQ(form->lblDeliveryNO->text(), "A0000001");
+    EXPECT_TRUE(form->btnEdit->isEnabled());
+    form->btnEdit->click();
+
+    EXPECT_EQ(storedLines("A0000001"), QStringList{"a 5"});
+    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
+    EXPECT_TRUE(storedLines("A0000002").isEmpty());
+    EXPECT_EQ(config("DeliveryNOBeginNum"), "0000003");
+}
+
+TEST_F(TfrmPrintTest, ANewNoteIsStoredUnderTheShownNumberAfterDeletes) {
+    storeNew("a", "1", "10");
+    storeNew("b", "1", "20");
+    storeNew("c", "1", "30");
+    ASSERT_EQ(form->edtDeliveryNO->text(), "A0000004");
+    enterLine(0, "new", "2", "2");
+    selectNote("A0000002");
+    form->mniDeleteDeliveryClick();
+    ui.confirmAnswers = {true};
+    form->gbList->cbListFilter->setCurrentIndex(1);  // today's notes: all three
+    form->mniDeleteAllDeliveryClick();
+    ASSERT_EQ(count("select count(*) from tb_DeliveryMain"), 0);
+    EXPECT_EQ(form->lblDeliveryNO->text(), "A0000004");
+    EXPECT_EQ(cell(0, 1), "new");  // the half-typed note stays as it was
+
+    form->btnAdd->click();
+    EXPECT_EQ(storedLines("A0000004"), QStringList{"new 2"});
+    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
+
+    // Deleting the loaded note itself: what the editor holds is a new note from then on,
+    // stored under the number it shows.
+    enterOnList("A0000004");
+    form->mniDeleteDeliveryClick();
+    EXPECT_FALSE(form->btnEdit->isEnabled());
+    EXPECT_FALSE(form->isLoadedNote());
+    form->btnAdd->click();
+    EXPECT_EQ(storedLines("A0000004"), QStringList{"new 2"});
+}
+
+TEST_F(TfrmPrintTest, CtrlSAndTheButtonsFollowWhatTheEditorHolds) {
+    storeNew("a", "1", "10");
+    EXPECT_FALSE(form->btnEdit->isEnabled());
+    EXPECT_TRUE(form->btnAdd->toolTip().contains("Ctrl+S"));
+
+    enterOnList("A0000001");
+    EXPECT_TRUE(form->btnEdit->isEnabled());
+    EXPECT_TRUE(form->btnEdit->toolTip().contains("Ctrl+S"));
+    EXPECT_TRUE(form->btnEdit->toolTip().contains("A0000001"));
+    EXPECT_FALSE(form->btnAdd->toolTip().contains("Ctrl+S"));
+    enterLine(0, "a", "3", "10");
+    typeInCell(0, TfrmPrint::ColRemark, QStringLiteral("改"));  // still open
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(storedLines("A0000001"), QStringList{"a 3"});
+    EXPECT_EQ(
+        count("select count(*) from tb_DeliveryDetail where Remark = ?", {QStringLiteral("改")}),
+        1);
+    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
+    EXPECT_EQ(config("DeliveryNOBeginNum"), "0000002");
+    EXPECT_FALSE(form->btnEdit->isEnabled());
+
+    // A copy of a loaded note: stored under the next number, and the editor holds a new
+    // note from then on, so 修改送货单 has nothing to store.
+    enterOnList("A0000001");
+    form->btnAdd->click();
+    EXPECT_EQ(storedLines("A0000002"), QStringList{"a 3"});
+    EXPECT_FALSE(form->btnEdit->isEnabled());
+    EXPECT_EQ(form->edtDeliveryNO->text(), "A0000003");
+    enterLine(0, "d", "1", "4");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(storedLines("A0000003"), QStringList{"d 1"});
+    EXPECT_EQ(storedLines("A0000001"), QStringList{"a 3"});
+
+    // A click on the number of a loaded note fetches the next one: a new note again.
+    enterOnList("A0000001");
+    QTest::mouseClick(form->edtDeliveryNO, Qt::LeftButton);
+    EXPECT_EQ(form->edtDeliveryNO->text(), "A0000004");
+    EXPECT_FALSE(form->btnEdit->isEnabled());
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.texts().join("|").toStdString();
+}
+
+TEST_F(TfrmPrintTest, QuantitiesSurviveLoadingAndStoringUnchanged) {
+    struct Case {
+        QString typed, shown;
+    };
+    const QList<Case> cases = {
+        {"102500.25", "102500.25"},
+        {"1234567", "1234567"},
+        {"0.5", "0.5"},
+        {"3", "3"},
+        {"-4", "-4"},
+        {"0.01", "0.01"},
+        {"99999.99", "99999.99"},
+        {"12345678.9", "12345678.9"},
+    };
+    for (int i = 0; i < cases.size(); ++i)
+        enterLine(i, "p" + QString::number(i), cases[i].typed, "1");
+    form->btnAdd->click();
+    const QStringList stored = storedLines("A0000001");
+    ASSERT_EQ(stored.size(), cases.size());
+    const QString totalSql = "select TotalMoney from tb_DeliveryMain where DeliveryNO = 'A0000001'";
+    QSqlQuery before;
+    ASSERT_TRUE(data::GetQuery(before, totalSql) && before.next());
+
+    enterOnList("A0000001");
+    for (int i = 0; i < cases.size(); ++i) EXPECT_EQ(cell(i, 3), cases[i].shown) << i;
+    EXPECT_FALSE(form->hasUnsavedChanges());
+    form->btnEdit->click();
+    EXPECT_EQ(storedLines("A0000001"), stored);
+    QSqlQuery after;
+    ASSERT_TRUE(data::GetQuery(after, totalSql) && after.next());
+    EXPECT_EQ(after.value(0).toString(), before.value(0).toString());
+    EXPECT_EQ(before.value(0).toString(), "13782745.65");
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.texts().join("|").toStdString();
+}
+
+TEST_F(TfrmPrintTest, UnsavedWorkIsAskedAboutBeforeALoadReplacesIt) {
+    storeNew("first", "1", "10");  // A0000001
+    enterLine(0, "half", "2", "3");
+
+    // 取消: the typing goes on.
+    ui.choiceAnswers = {ui::Answer::Cancel};
+    enterOnList("A0000001");
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.last()->kind, ui::MessageKind::Confirm);
+    EXPECT_TRUE(ui.last()->text.contains(QStringLiteral("还没有保存")));
+    EXPECT_EQ(cell(0, 1), "half");
+    EXPECT_FALSE(form->isLoadedNote());
+
+    // 是: the new note is stored, then the chosen note is loaded.
+    ui.choiceAnswers = {ui::Answer::Yes};
+    enterOnList("A0000001");
+    EXPECT_EQ(storedLines("A0000002"), QStringList{"half 2"});
+    EXPECT_EQ(form->loadedNumber(), "A0000001");
+    EXPECT_EQ(cell(0, 1), "first");
+
+    // Nothing changed: no question.
+    ui.messages.clear();
+    enterOnList("A0000002");
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(cell(0, 1), "half");
+
+    // 否: the correction is dropped, the stored note stays.
+    enterLine(0, "half", "9", "3");
+    ui.choiceAnswers = {ui::Answer::No};
+    enterOnList("A0000001");
+    EXPECT_TRUE(ui.last()->text.contains("A0000002"));
+    EXPECT_EQ(storedLines("A0000002"), QStringList{"half 2"});
+    EXPECT_EQ(form->loadedNumber(), "A0000001");
+
+    // 是 on a loaded note stores the correction.
+    enterLine(0, "first", "7", "10");
+    ui.choiceAnswers = {ui::Answer::Yes};
+    enterOnList("A0000002");
+    EXPECT_EQ(storedLines("A0000001"), QStringList{"first 7"});
+    EXPECT_EQ(form->loadedNumber(), "A0000002");
+    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 2);
+
+    // A store that is refused keeps the user in the editor.
+    form->mnCleanSGAllInput->trigger();
+    ui.choiceAnswers = {ui::Answer::Yes};
+    enterOnList("A0000001");
+    EXPECT_EQ(ui.last()->kind, ui::MessageKind::Error);
+    EXPECT_EQ(form->loadedNumber(), "A0000002");
+    EXPECT_EQ(storedLines("A0000002"), QStringList{"half 2"});
+}
+
+TEST_F(TfrmPrintTest, ATenLineNoteFromTheCatalogueTakesAtMostEightyKeys) {
+    masterdata::InsertCustomer("ZS", QStringLiteral("张三五金"), QStringLiteral("张三"), "139",
+                               QStringLiteral("城东"));
+    for (int i = 1; i <= 10; ++i) {
+        masterdata::InsertProduct(QStringLiteral("P%1").arg(i, 2, 10, QChar('0')),
+                                  QStringLiteral("型材%1").arg(i), QStringLiteral("根"),
+                                  QString::number(i), QString());
+    }
+    // The note before: after it is stored the focus is back in the customer box.
+    chooseCustomer("HD");
+    enterLine(0, "a", "1", "5");
+    form->btnAdd->click();
+    ASSERT_TRUE(form->cbCustomerName->hasFocus());
+
+    int keys = 0;
+    auto press = [&keys](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+        QApplication::processEvents();
+        ++keys;
+    };
+    auto type = [&keys](const QString& text) {
+        for (const QChar ch : text) {
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+            ++keys;
+        }
+    };
+    const QStringList quantities = {"2", "1", "10", "3", "25", "1", "4", "6", "12", "8"};
+    type("zs");
+    press(Qt::Key_Return);
+    for (int i = 0; i < 10; ++i) {
+        type(QStringLiteral("p%1").arg(i + 1, 2, 10, QChar('0')));
+        press(Qt::Key_Return);  // takes the product; quantity 1
+        if (quantities[i] != "1") type(quantities[i]);
+        press(Qt::Key_Return);
+    }
+    press(Qt::Key_S, Qt::ControlModifier);
+
+    EXPECT_LE(keys, 80);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.texts().join("|").toStdString();
+    QStringList expected;
+    int total = 0;
+    for (int i = 0; i < 10; ++i) {
+        expected << QStringLiteral("型材%1 %2").arg(i + 1).arg(quantities[i]);
+        total += (i + 1) * quantities[i].toInt();
+    }
+    EXPECT_EQ(storedLines("A0000002"), expected);
+    EXPECT_EQ(count("select count(*) from tb_DeliveryMain where DeliveryNO = 'A0000002'"
+                    " and CustomerName = ? and TotalMoney = ?",
+                    {QStringLiteral("张三五金"), total}),
+              1);
+    EXPECT_TRUE(form->cbCustomerName->hasFocus());
 }
 
 class TfrmDeliveryNOTest : public testsupport::DataFolderTest {
