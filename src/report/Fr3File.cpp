@@ -96,14 +96,11 @@ XmlElement writeObject(const ReportObject& o) {
 // What the engine leaves out of a print, said in the user's words.
 void noticeUnprinted(const XmlElement& e, QStringList& notices) {
     static const QList<QPair<QString, QString>> kinds = {
-        {"TfrxChartView", "图表对象"},         {"TfrxCrossView", "交叉表对象"},
-        {"TfrxDBCrossView", "交叉表对象"},     {"TfrxOLEView", "OLE 对象"},
-        {"TfrxBarCodeView", "条码对象"},       {"TfrxBarcode2DView", "二维码对象"},
-        {"TfrxRichView", "RTF 文本对象"},      {"TfrxCheckBoxView", "复选框对象"},
-        {"TfrxSubreport", "子报表"},           {"TfrxGroupHeader", "分组页眉"},
-        {"TfrxGroupFooter", "分组页脚"},       {"TfrxDetailData", "明细数据区"},
-        {"TfrxSubdetailData", "子明细数据区"}, {"TfrxColumnHeader", "分栏页眉"},
-        {"TfrxColumnFooter", "分栏页脚"},      {"TfrxOverlay", "覆盖区"},
+        {"TfrxChartView", "图表对象"},     {"TfrxCrossView", "交叉表对象"},
+        {"TfrxDBCrossView", "交叉表对象"}, {"TfrxOLEView", "OLE 对象"},
+        {"TfrxBarCodeView", "条码对象"},   {"TfrxBarcode2DView", "二维码对象"},
+        {"TfrxRichView", "RTF 文本对象"},  {"TfrxCheckBoxView", "复选框对象"},
+        {"TfrxOverlay", "覆盖区"},
     };
     QString what;
     for (const auto& k : kinds) {

@@ -1,12 +1,14 @@
 #include "report/ReportLayout.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 #include "report/Expression.h"
 #include "report/ExpressionEval.h"
 #include "report/FixedRowsScript.h"
 #include "report/ReportRenderer.h"
+#include "report/TemplateProperties.h"
 #include "report/TextBlock.h"
 
 namespace report {
@@ -26,7 +28,41 @@ ReportLayout::ReportLayout(const Template& tpl, const Datasets& datasets, Layout
 PreparedReport ReportLayout::run() {
     result_ = {};
     result_.notices = tpl_.notices;
-    for (const ReportPage& page : tpl_.pages) layOutPage(page);
+    // Pages a subreport names print inside it, not on their own.
+    subreportPages_.clear();
+    subreportsLaidOut_ = 0;
+    subreportsCut_ = false;
+    for (const ReportPage& page : tpl_.pages) {
+        for (const Band& band : page.bands) {
+            for (const XmlElement& e : band.extraChildren) {
+                if (e.tag != QLatin1String("TfrxSubreport")) continue;
+                const QString target = AttrValue(e.attrs, "Page");
+                bool found = false;
+                for (const ReportPage& p : tpl_.pages) {
+                    found = found || p.name.compare(target, Qt::CaseInsensitive) == 0;
+                }
+                if (found) {
+                    // A page naming itself still prints; its subreport ends a few levels deep.
+                    if (target.compare(page.name, Qt::CaseInsensitive) != 0)
+                        subreportPages_ << target.toLower();
+                } else {
+                    result_.notices
+                        << QStringLiteral("模板中的子报表 %1 所指的页面“%2”不存在，未打印")
+                               .arg(AttrValue(e.attrs, "Name"), target);
+                }
+            }
+            if (band.columns > 1 && DataLevel(band.kind) == 0) {
+                result_.notices
+                    << QStringLiteral("模板中的区 %1 的分栏未按设计打印").arg(band.name);
+            }
+        }
+    }
+    for (const ReportPage& page : tpl_.pages) {
+        if (!subreportPages_.contains(page.name.toLower())) layOutPage(page);
+    }
+    if (subreportsCut_) {
+        result_.notices << QStringLiteral("模板中的子报表互相嵌套过深，超出的部分未打印");
+    }
     const QString total = QString::number(result_.pages.size());
     for (PreparedPage& page : result_.pages) {
         for (PageItem& item : page.items) item.text.replace(kTotalPagesMark, total);
@@ -92,92 +128,355 @@ void ReportLayout::layOutPage(const ReportPage& page) {
                      [](const Band* a, const Band* b) { return a->top < b->top; });
     left_ = page.leftMargin * kPxPerMm;
     firstPage_ = true;
-    currentHeader_ = nullptr;
+    reprint_.clear();
     currentRow_.clear();
-    line_ = 0;
+    scope_.clear();
+    line_ = lineThrough_ = 0;
 
-    double footerHeight = 0;
-    for (const Band* b : bands_) {
-        if (b->kind == BandKind::PageFooter && b->visible) footerHeight += b->height;
-    }
-    bottom_ = (page.paperHeight - page.bottomMargin) * kPxPerMm - footerHeight;
-    startPage(page);
-
-    // Headers and footers belong to the master data band right after / before them.
-    QList<const Band*> flow;
-    for (const Band* b : bands_) {
-        if (b->kind == BandKind::Header || b->kind == BandKind::MasterData ||
-            b->kind == BandKind::Footer)
-            flow << b;
-    }
-    for (int i = 0; i < flow.size(); ++i) {
-        const Band* b = flow[i];
-        if (b->kind == BandKind::MasterData) {
-            const Band* header =
-                i > 0 && flow[i - 1]->kind == BandKind::Header ? flow[i - 1] : nullptr;
-            const Band* footer = i + 1 < flow.size() && flow[i + 1]->kind == BandKind::Footer
-                                     ? flow[i + 1]
-                                     : nullptr;
-            const Dataset* ds = FindDataset(datasets_, b->dataSetName);
-            // A band without a dataset prints RowCount times.
-            const int rows = ds ? int(ds->rows.size()) : b->rowCount;
-            if (header) placeWithChildren(*header);
-            if (header && header->reprintOnNewPage) currentHeader_ = header;
-            const int fixed = b->fixedRows > 0 ? b->fixedRows : ScriptFixedRows(tpl_, *b);
-            const Band* child = childOf(*b);
-            if (child == b) child = nullptr;
-            // Rows on the page being filled: a page takes `fixed` rows, or fewer when rows
-            // that stretched to their text no longer fit and the page broke early.
-            int onPage = 0;
-            for (int r = 0; r < rows; ++r) {
-                if (ds) currentRow_[ds->name.toLower()] = r;
-                line_ = r + 1;
-                if (fixed > 0 && onPage >= fixed && y_ > contentTop_ + kEpsilon) {
-                    finishPage();
-                    startPage(page);
-                    onPage = 0;
-                }
-                if (!b->visible) continue;
-                if (fixed == 0 && footer && r == rows - 1 && onPage > 0)
-                    keepLastRowWith(*b, *footer);
-                const qsizetype pagesBefore = result_.pages.size();
-                placeBand(*b);
-                if (result_.pages.size() != pagesBefore) onPage = 0;
-                ++onPage;
-                if (fixed == 0) {
-                    for (const Band* c : childrenOf(*b)) {
-                        if (c->visible) placeBand(*c);
-                    }
-                }
-            }
-            if (fixed > 0 && child) {
-                // The child is the empty table row that completes the page. Empty rows never
-                // open a page of their own, nor push the footer off the page the table ends on.
-                line_ = 0;
-                double rowHeight = 0;
-                buildItems(*child, left_, y_, &rowHeight);
-                double reserve = footer ? heightWithChildren(*footer) : 0;
-                if (reserve > available() + kEpsilon) reserve = 0;
-                for (int k = onPage; k < fixed; ++k) {
-                    if (rowHeight + reserve > available() + kEpsilon) break;
-                    placeBand(*child);
-                }
-            }
-            currentHeader_ = nullptr;
-            line_ = 0;
-            if (footer) placeWithChildren(*footer);
-        } else {
-            const bool attached =
-                (b->kind == BandKind::Header && i + 1 < flow.size() &&
-                 flow[i + 1]->kind == BandKind::MasterData) ||
-                (b->kind == BandKind::Footer && i > 0 && flow[i - 1]->kind == BandKind::MasterData);
-            if (!attached) placeWithChildren(*b);
+    columnLefts_ = {0};
+    if (page.columns > 1) {
+        const QStringList given = page.columnPositions.split('\n', Qt::SkipEmptyParts);
+        for (int c = 1; c < page.columns; ++c) {
+            const double mm = c < given.size() ? ReadNumber(given[c], c * page.columnWidth)
+                                               : c * page.columnWidth;
+            columnLefts_ << mm * kPxPerMm;
         }
     }
+
+    double footerHeight = 0, columnFooterHeight = 0;
+    for (const Band* b : bands_) {
+        if (b->kind == BandKind::PageFooter && b->visible) footerHeight += b->height;
+        if (b->kind == BandKind::ColumnFooter && b->visible) columnFooterHeight += b->height;
+    }
+    pageFooterTop_ = (page.paperHeight - page.bottomMargin) * kPxPerMm - footerHeight;
+    bottom_ = pageFooterTop_ - columnFooterHeight;
+    startPage(page);
+    runFlow(buildFlow());
     for (const Band* b : bands_) {
         if (b->kind == BandKind::ReportSummary) placeWithChildren(*b);
     }
     finishPage();
+}
+
+double ReportLayout::flowInto(const ReportPage& page, double x, double y, QList<PageItem>* items) {
+    page_ = &page;
+    bands_.clear();
+    for (const Band& b : page.bands) bands_ << &b;
+    std::stable_sort(bands_.begin(), bands_.end(),
+                     [](const Band* a, const Band* b) { return a->top < b->top; });
+    left_ = x;
+    columnLefts_ = {0};
+    y_ = contentTop_ = y;
+    bottom_ = pageFooterTop_ = std::numeric_limits<double>::max() / 4;
+    result_.pages.append(PreparedPage{});
+    for (const Band* b : bands_) {
+        if (b->kind == BandKind::ReportTitle) placeWithChildren(*b);
+    }
+    runFlow(buildFlow());
+    for (const Band* b : bands_) {
+        if (b->kind == BandKind::ReportSummary) placeWithChildren(*b);
+    }
+    endSideBySide();
+    *items = result_.pages.last().items;
+    return y_ - y;
+}
+
+QList<ReportLayout::DataNode*> ReportLayout::buildFlow() {
+    // A header and the group headers belong to the data band below them; a footer and the
+    // group footers to the data band above. A data band of a deeper level under another is
+    // its detail.
+    nodes_.clear();
+    QList<DataNode*> top, open;
+    QList<const Band*> pending;
+    const auto loose = [&](const Band* b) {
+        nodes_.push_back({});
+        nodes_.back().loose = b;
+        top << &nodes_.back();
+    };
+    const auto flushPending = [&] {
+        for (const Band* p : pending) loose(p);
+        pending.clear();
+    };
+    for (const Band* b : bands_) {
+        switch (b->kind) {
+            case BandKind::Header:
+            case BandKind::GroupHeader:
+                pending << b;
+                break;
+            case BandKind::MasterData:
+            case BandKind::DetailData:
+            case BandKind::SubdetailData: {
+                const int level = DataLevel(b->kind);
+                while (!open.isEmpty() && DataLevel(open.last()->data->kind) >= level)
+                    open.removeLast();
+                nodes_.push_back({});
+                DataNode* n = &nodes_.back();
+                n->data = b;
+                for (const Band* p : pending) {
+                    if (p->kind == BandKind::GroupHeader) {
+                        n->groupHeaders << p;
+                        n->groupFooters << nullptr;
+                    } else if (!n->header) {
+                        n->header = p;
+                    } else {
+                        loose(p);
+                    }
+                }
+                pending.clear();
+                if (open.isEmpty())
+                    top << n;
+                else
+                    open.last()->details << n;
+                open << n;
+                break;
+            }
+            case BandKind::GroupFooter:
+            case BandKind::Footer: {
+                flushPending();
+                const bool group = b->kind == BandKind::GroupFooter;
+                int at = int(open.size()) - 1;
+                for (; at >= 0; --at) {
+                    DataNode* n = open[at];
+                    if (group ? n->footersSeen < n->groupHeaders.size() : !n->footer) break;
+                }
+                if (at < 0) {
+                    loose(b);
+                    break;
+                }
+                DataNode* n = open[at];
+                if (group) {
+                    n->groupFooters[n->groupHeaders.size() - 1 - n->footersSeen++] = b;
+                    open.resize(at + 1);  // what is deeper ended with the group
+                } else {
+                    n->footer = b;
+                    open.resize(at);
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    flushPending();
+    return top;
+}
+
+void ReportLayout::runFlow(const QList<DataNode*>& flow) {
+    for (const DataNode* n : flow) {
+        if (n->loose)
+            placeWithChildren(*n->loose);
+        else
+            runNode(*n, 0);
+    }
+}
+
+void ReportLayout::setRow(const Dataset* ds, int row) const {
+    if (ds) currentRow_[ds->name.toLower()] = row;
+}
+
+QList<int> ReportLayout::rowsOf(const DataNode& node, const Dataset* ds) const {
+    const Band& b = *node.data;
+    QList<int> rows;
+    if (!ds) {
+        // A band without a dataset prints RowCount times.
+        for (int r = 0; r < b.rowCount; ++r) rows << r;
+        return rows;
+    }
+    const QString key = ds->name.toLower();
+    const bool had = currentRow_.contains(key);
+    const int saved = currentRow_.value(key);
+    for (int r = 0; r < ds->rows.size(); ++r) {
+        if (!b.filter.trimmed().isEmpty()) {
+            currentRow_[key] = r;
+            const QVariant keep = resolve(b.filter);
+            // A filter that cannot be worked out leaves every row in.
+            if (keep.isValid() && !(keep.metaType().id() == QMetaType::Bool
+                                        ? keep.toBool()
+                                        : !keep.toString().isEmpty() && keep.toString() != "0"))
+                continue;
+        }
+        rows << r;
+    }
+    if (had)
+        currentRow_[key] = saved;
+    else
+        currentRow_.remove(key);
+    return rows;
+}
+
+bool ReportLayout::anyDetailRows(const DataNode& node) const {
+    for (const DataNode* d : node.details) {
+        if (!rowsOf(*d, FindDataset(datasets_, d->data->dataSetName)).isEmpty()) return true;
+    }
+    return false;
+}
+
+double ReportLayout::measure(const std::function<void()>& body) {
+    const double y0 = y_;
+    const auto rows = currentRow_;
+    const auto scope = scope_;
+    const auto reprint = reprint_;
+    const int line = line_, through = lineThrough_;
+    const bool was = measuring_;
+    measuring_ = true;
+    body();
+    endSideBySide();
+    const double h = y_ - y0;
+    measuring_ = was;
+    y_ = y0;
+    currentRow_ = rows;
+    scope_ = scope;
+    reprint_ = reprint;
+    line_ = line;
+    lineThrough_ = through;
+    return h;
+}
+
+void ReportLayout::runNode(const DataNode& node, int depth) {
+    const Band* b = node.data;
+    RowRun run;
+    run.node = &node;
+    run.depth = depth;
+    run.ds = FindDataset(datasets_, b->dataSetName);
+    run.rows = rowsOf(node, run.ds);
+    // A detail without rows prints nothing, not even its header.
+    if (depth > 0 && run.rows.isEmpty()) return;
+    const QString key = run.ds ? run.ds->name.toLower() : QString();
+    const auto savedScope = scope_;
+    if (run.ds) scope_[key] = run.rows;
+    const int savedLine = line_, savedThrough = lineThrough_;
+
+    if (node.header) placeWithChildren(*node.header);
+    if (node.header && node.header->reprintOnNewPage) reprint_ << node.header;
+    if (depth == 0) run.fixed = b->fixedRows > 0 ? b->fixedRows : ScriptFixedRows(tpl_, *b);
+    for (int k = 0; k < run.rows.size() && !node.groupHeaders.isEmpty(); ++k) {
+        setRow(run.ds, run.rows[k]);
+        QStringList values;
+        for (const Band* g : node.groupHeaders) values << resolve(g->condition).toString();
+        run.groupValues << values;
+    }
+    line_ = lineThrough_ = 0;
+    runGroups(run, 0, int(run.rows.size()), 0);
+    endSideBySide();
+
+    const Band* child = childOf(*b);
+    if (child == b) child = nullptr;
+    if (run.fixed > 0 && child) {
+        // The child is the empty table row that completes the page. Empty rows never
+        // open a page of their own, nor push the footer off the page the table ends on.
+        line_ = 0;
+        double rowHeight = 0;
+        buildItems(*child, bandX(*child), y_, &rowHeight);
+        double reserve = node.footer ? heightWithChildren(*node.footer) : 0;
+        if (reserve > available() + kEpsilon) reserve = 0;
+        for (int k = run.onPage; k < run.fixed; ++k) {
+            if (rowHeight + reserve > available() + kEpsilon) break;
+            placeBand(*child);
+        }
+    }
+    if (node.header) reprint_.removeAll(node.header);
+    line_ = 0;
+    if (node.footer) placeWithChildren(*node.footer);
+    scope_ = savedScope;
+    line_ = savedLine;
+    lineThrough_ = savedThrough;
+}
+
+void ReportLayout::runGroups(RowRun& run, int from, int to, int level) {
+    if (level == run.node->groupHeaders.size()) {
+        for (int k = from; k < to; ++k) runRow(run, k);
+        return;
+    }
+    for (int k = from; k < to;) {
+        int end = k + 1;
+        while (end < to && run.groupValues[end][level] == run.groupValues[k][level]) ++end;
+        runGroup(run, k, end, level);
+        k = end;
+    }
+}
+
+void ReportLayout::runGroup(RowRun& run, int from, int to, int level) {
+    const Band* header = run.node->groupHeaders[level];
+    const Band* footer = run.node->groupFooters[level];
+    const QString key = run.ds ? run.ds->name.toLower() : QString();
+    const auto savedScope = scope_;
+    const auto body = [&] {
+        // Aggregates in the group's header and footer go over the group's rows.
+        if (run.ds) scope_[key] = run.rows.mid(from, to - from);
+        setRow(run.ds, run.rows[from]);
+        placeWithChildren(*header);
+        if (header->reprintOnNewPage) reprint_ << header;
+        line_ = 0;
+        runGroups(run, from, to, level + 1);
+        reprint_.removeAll(header);
+        if (run.ds) scope_[key] = run.rows.mid(from, to - from);
+        setRow(run.ds, run.rows[to - 1]);
+        if (footer) placeWithChildren(*footer);
+    };
+    if (header->keepTogether && !measuring_) {
+        const double h = measure(body);
+        if (h > available() + kEpsilon && y_ > contentTop_ + kEpsilon &&
+            h <= freshPageRoom() + kEpsilon)
+            breakPage();
+    }
+    body();
+    scope_ = savedScope;
+}
+
+void ReportLayout::runRow(RowRun& run, int k) {
+    const DataNode& node = *run.node;
+    const Band* b = node.data;
+    setRow(run.ds, run.rows[k]);
+    ++line_;
+    ++lineThrough_;
+    if (run.fixed > 0 && run.onPage >= run.fixed && y_ > contentTop_ + kEpsilon) {
+        breakPage();
+        run.onPage = 0;
+    }
+    if (!b->visible) return;
+    if (!node.details.isEmpty() && !b->printIfDetailEmpty && !anyDetailRows(node)) {
+        --line_;
+        --lineThrough_;
+        return;
+    }
+    const auto body = [&] {
+        placeBand(*b);
+        if (run.fixed == 0) {
+            for (const Band* c : childrenOf(*b)) {
+                if (c->visible) placeBand(*c);
+            }
+        }
+        for (const DataNode* d : node.details) runNode(*d, run.depth + 1);
+        setRow(run.ds, run.rows[k]);
+    };
+    if (b->keepTogether && !measuring_) {
+        const double h = measure(body);
+        if (h > available() + kEpsilon && y_ > contentTop_ + kEpsilon &&
+            h <= freshPageRoom() + kEpsilon)
+            breakPage();
+    } else if (run.fixed == 0 && node.footer && node.details.isEmpty() &&
+               k == run.rows.size() - 1 && run.onPage > 0) {
+        keepLastRowWith(*b, *node.footer);
+    }
+    const int breaksBefore = breaks_;
+    body();
+    if (breaks_ != breaksBefore && b->columns <= 1) run.onPage = 0;
+    ++run.onPage;
+}
+
+void ReportLayout::breakPage() {
+    if (measuring_ || parent_) return;
+    endSideBySide();
+    ++breaks_;
+    if (column_ + 1 < columnLefts_.size()) {
+        endColumn();
+        ++column_;
+        y_ = columnTop_;
+        startColumn();
+    } else {
+        finishPage();
+        startPage(*page_);
+    }
 }
 
 void ReportLayout::startPage(const ReportPage& page) {
@@ -186,6 +485,7 @@ void ReportLayout::startPage(const ReportPage& page) {
     prepared.landscape = page.landscape;
     result_.pages.append(prepared);
     y_ = page.topMargin * kPxPerMm;
+    column_ = 0;
     if (!page.objects.isEmpty()) {
         // Objects outside the bands print on every page, under what the bands print.
         Band onPage;
@@ -209,13 +509,42 @@ void ReportLayout::startPage(const ReportPage& page) {
             placeBand(*b, false);
         }
     }
-    if (currentHeader_) placeBand(*currentHeader_, false);
     firstPage_ = false;
+    columnTop_ = y_;
+    startColumn();
+}
+
+void ReportLayout::startColumn() {
+    for (const Band* b : bands_) {
+        if (b->kind == BandKind::ColumnHeader && b->visible) placeBand(*b, false);
+    }
+    for (const Band* h : reprint_) placeBand(*h, false);
     contentTop_ = y_;
 }
 
+void ReportLayout::endColumn() {
+    for (const Band* b : bands_) {
+        if (b->kind == BandKind::ColumnFooter && b->visible) placeBand(*b, false);
+    }
+}
+
+double ReportLayout::columnOffset() const { return columnLefts_.value(column_, 0); }
+
+double ReportLayout::bandX(const Band& band) const {
+    switch (band.kind) {
+        case BandKind::ReportTitle:
+        case BandKind::PageHeader:
+        case BandKind::PageFooter:
+            return left_;  // across the page, over all columns
+        default:
+            return left_ + columnOffset();
+    }
+}
+
 void ReportLayout::finishPage() {
-    double y = bottom_;
+    endSideBySide();
+    endColumn();
+    double y = pageFooterTop_;
     for (const Band* b : bands_) {
         if (b->kind != BandKind::PageFooter || !b->visible) continue;
         double h = 0;
@@ -228,11 +557,11 @@ void ReportLayout::finishPage() {
 double ReportLayout::heightWithChildren(const Band& band) const {
     if (!band.visible) return 0;
     double total = 0, h = 0;
-    buildItems(band, left_, y_, &h);
+    buildItems(band, bandX(band), y_, &h);
     total += h;
     for (const Band* c : childrenOf(band)) {
         if (!c->visible) continue;
-        buildItems(*c, left_, y_, &h);
+        buildItems(*c, bandX(*c), y_, &h);
         total += h;
     }
     return total;
@@ -246,8 +575,14 @@ double ReportLayout::freshPageRoom() const {
             h += height;
         }
     }
-    if (currentHeader_) {
-        buildItems(*currentHeader_, left_, 0, &height);
+    for (const Band* b : bands_) {
+        if (b->kind == BandKind::ColumnHeader && b->visible) {
+            buildItems(*b, left_, 0, &height);
+            h += height;
+        }
+    }
+    for (const Band* b : reprint_) {
+        buildItems(*b, left_, 0, &height);
         h += height;
     }
     return bottom_ - h;
@@ -258,10 +593,7 @@ void ReportLayout::keepLastRowWith(const Band& row, const Band& footer) {  // ro
     // a page without a row of the table: when they and the last row do not fit here
     // together, the last row goes over with them.
     const double together = heightWithChildren(row) + heightWithChildren(footer);
-    if (together > available() + kEpsilon && together <= freshPageRoom() + kEpsilon) {
-        finishPage();
-        startPage(*page_);
-    }
+    if (together > available() + kEpsilon && together <= freshPageRoom() + kEpsilon) breakPage();
 }
 
 void ReportLayout::placeWithChildren(const Band& band) {
@@ -269,10 +601,8 @@ void ReportLayout::placeWithChildren(const Band& band) {
     // A band and its child bands stay together on one page where they fit on one.
     const double together = heightWithChildren(band);
     if (together > available() + kEpsilon && y_ > contentTop_ + kEpsilon &&
-        together <= freshPageRoom() + kEpsilon) {
-        finishPage();
-        startPage(*page_);
-    }
+        together <= freshPageRoom() + kEpsilon)
+        breakPage();
     placeBand(band);
     for (const Band* c : childrenOf(band)) {
         if (c->visible) placeBand(*c);
@@ -280,20 +610,49 @@ void ReportLayout::placeWithChildren(const Band& band) {
 }
 
 bool ReportLayout::placeBand(const Band& band, bool allowBreak) {
-    if (allowBreak && band.startNewPage && y_ > contentTop_ + kEpsilon) {
-        finishPage();
-        startPage(*page_);
+    if (band.columns > 1 && DataLevel(band.kind) > 0) {
+        placeSideBySide(band);
+        return true;
     }
+    endSideBySide();
+    if (allowBreak && band.startNewPage && y_ > contentTop_ + kEpsilon) breakPage();
     double height = 0;
-    QList<PageItem> items = buildItems(band, left_, y_, &height);
-    if (allowBreak && height > available() + kEpsilon && y_ > contentTop_ + kEpsilon) {
-        finishPage();
-        startPage(*page_);
-        items = buildItems(band, left_, y_, &height);
+    QList<PageItem> items = buildItems(band, bandX(band), y_, &height);
+    if (allowBreak && height > available() + kEpsilon && y_ > contentTop_ + kEpsilon &&
+        !measuring_ && !parent_) {
+        breakPage();
+        items = buildItems(band, bandX(band), y_, &height);
     }
-    result_.pages.last().items.append(items);
+    if (!measuring_) result_.pages.last().items.append(items);
     y_ += height;
     return true;
+}
+
+void ReportLayout::placeSideBySide(const Band& band) {
+    if (sideBand_ != &band) endSideBySide();
+    const double width = band.columnWidth > 0
+                             ? band.columnWidth
+                             : (page_->paperWidth - page_->leftMargin - page_->rightMargin) *
+                                   kPxPerMm / band.columns;
+    double height = 0;
+    QList<PageItem> items =
+        buildItems(band, bandX(band) + bandColumn_ * (width + band.columnGap), y_, &height);
+    if (bandColumn_ == 0 && height > available() + kEpsilon && y_ > contentTop_ + kEpsilon &&
+        !measuring_ && !parent_) {
+        breakPage();
+        items = buildItems(band, bandX(band), y_, &height);
+    }
+    sideBand_ = &band;
+    if (!measuring_) result_.pages.last().items.append(items);
+    bandLineHeight_ = qMax(bandLineHeight_, height);
+    if (++bandColumn_ >= band.columns) endSideBySide();
+}
+
+void ReportLayout::endSideBySide() {
+    if (sideBand_ && bandColumn_ > 0) y_ += bandLineHeight_;
+    sideBand_ = nullptr;
+    bandColumn_ = 0;
+    bandLineHeight_ = 0;
 }
 
 QList<PageItem> ReportLayout::buildItems(const Band& band, double x0, double y0,
@@ -372,12 +731,51 @@ QList<PageItem> ReportLayout::buildItems(const Band& band, double x0, double y0,
         }
     }
     *height = h;
+    addSubreports(band, x0, y0, items, height);
     return items;
+}
+
+void ReportLayout::addSubreports(const Band& band, double x0, double y0, QList<PageItem>& items,
+                                 double* height) const {
+    // Subreports inside subreports are followed a few levels deep; a page that names itself
+    // ends there.
+    constexpr int kMaxDepth = 4;
+    constexpr int kMaxSubreports = 5000;
+    const ReportLayout* root = this;
+    while (root->parent_) root = root->parent_;
+    for (const XmlElement& e : band.extraChildren) {
+        if (e.tag != QLatin1String("TfrxSubreport") ||
+            AttrValue(e.attrs, "Visible").compare("False", Qt::CaseInsensitive) == 0)
+            continue;
+        const QString target = AttrValue(e.attrs, "Page");
+        for (const ReportPage& page : tpl_.pages) {
+            if (page.name.compare(target, Qt::CaseInsensitive) != 0) continue;
+            if (depth_ >= kMaxDepth || ++root->subreportsLaidOut_ > kMaxSubreports) {
+                root->subreportsCut_ = true;
+                return;
+            }
+            const double left = ReadNumber(AttrValue(e.attrs, "Left"), 0);
+            const double top = ReadNumber(AttrValue(e.attrs, "Top"), 0);
+            ReportLayout sub(tpl_, datasets_, options_);
+            sub.parent_ = this;
+            sub.depth_ = depth_ + 1;
+            sub.currentRow_ = currentRow_;
+            QList<PageItem> inside;
+            const double used = sub.flowInto(page, x0 + left, y0 + top, &inside);
+            items.append(inside);
+            *height = qMax(*height, top + used);
+            break;
+        }
+    }
 }
 
 QVariant ReportLayout::variable(const QString& name) const {
     QString n = name.trimmed().toLower();
+    // Line counts the rows of a group, Line# goes on across the groups of the band.
+    if (n == QLatin1String("line#")) return lineThrough_;
     if (n.endsWith('#')) n.chop(1);
+    if (parent_ && (n == QLatin1String("page") || n == QLatin1String("totalpages")))
+        return parent_->variable(n);
     if (n == QLatin1String("page")) return int(result_.pages.size());
     if (n == QLatin1String("totalpages")) return kTotalPagesMark;
     if (n == QLatin1String("line")) return line_;
@@ -417,9 +815,16 @@ QVariant ReportLayout::resolve(const QString& expression) const {
         const QString key = ds->name.toLower();
         const bool had = currentRow_.contains(key);
         const int saved = currentRow_.value(key);
-        for (int r = 0; r < ds->rows.size(); ++r) {
-            currentRow_[key] = r;
-            each();
+        if (const auto scoped = scope_.constFind(key); scoped != scope_.cend()) {
+            for (int r : *scoped) {
+                currentRow_[key] = r;
+                each();
+            }
+        } else {
+            for (int r = 0; r < ds->rows.size(); ++r) {
+                currentRow_[key] = r;
+                each();
+            }
         }
         if (had)
             currentRow_[key] = saved;

@@ -70,6 +70,12 @@ const QList<QPair<QString, BandKind>>& bandTags() {
         {"TfrxFooter", BandKind::Footer},
         {"TfrxPageFooter", BandKind::PageFooter},
         {"TfrxReportSummary", BandKind::ReportSummary},
+        {"TfrxGroupHeader", BandKind::GroupHeader},
+        {"TfrxGroupFooter", BandKind::GroupFooter},
+        {"TfrxDetailData", BandKind::DetailData},
+        {"TfrxSubdetailData", BandKind::SubdetailData},
+        {"TfrxColumnHeader", BandKind::ColumnHeader},
+        {"TfrxColumnFooter", BandKind::ColumnFooter},
     };
     return tags;
 }
@@ -94,6 +100,19 @@ bool kindOf(const QList<QPair<QString, Kind>>& tags, const QString& tag, Kind* k
 }
 
 }  // namespace
+
+int DataLevel(BandKind kind) {
+    switch (kind) {
+        case BandKind::MasterData:
+            return 1;
+        case BandKind::DetailData:
+            return 2;
+        case BandKind::SubdetailData:
+            return 3;
+        default:
+            return 0;
+    }
+}
 
 QString ObjectTag(ObjectKind kind) { return tagOf(objectTags(), kind); }
 QString BandTag(BandKind kind) { return tagOf(bandTags(), kind); }

@@ -99,8 +99,17 @@ enum class BandKind {
     Child,
     Footer,
     PageFooter,
-    ReportSummary
+    ReportSummary,
+    GroupHeader,    // opens a group of rows whose Condition has one value
+    GroupFooter,    // closes the group of the group header it pairs with
+    DetailData,     // rows printed under each row of the master data band above
+    SubdetailData,  // rows printed under each row of the detail data band above
+    ColumnHeader,   // at the top of every column of the page
+    ColumnFooter    // at the end of every column of the page
 };
+
+// Nesting level of a data band: 1 master, 2 detail, 3 sub-detail; 0 for other bands.
+int DataLevel(BandKind kind);
 
 struct Band {
     ItemId id = 0;
@@ -115,7 +124,16 @@ struct Band {
     QString dataSetName;
     QString childName;
     int fixedRows = 0;
-    int rowCount = 0;  // a data band without a dataset prints this many times
+    int rowCount = 0;   // a data band without a dataset prints this many times
+    QString condition;  // group header: the expression whose value forms the groups
+    QString filter;     // data band: rows for which this is false are left out
+    // Group header: the group stays on one page; data band: a row stays with its details.
+    bool keepTogether = false;
+    bool printIfDetailEmpty = false;  // data band: a row whose details are empty still prints
+    // Data band: rows placed side by side in this many columns, ColumnWidth and ColumnGap
+    // pixels apart.
+    int columns = 0;
+    double columnWidth = 0, columnGap = 0;
     QList<ReportObject> objects;
 
     QList<XmlAttr> attrs;
@@ -130,6 +148,12 @@ struct ReportPage {
     double paperWidth = 210, paperHeight = 297;
     double leftMargin = 10, rightMargin = 10, topMargin = 10, bottomMargin = 10;
     bool landscape = false;
+    // Pages in columns: data bands fill column 1 down, then column 2... Widths and the
+    // columns' left edges (from the left margin) are millimetres; without positions the
+    // columns stand ColumnWidth apart.
+    int columns = 0;
+    double columnWidth = 0;
+    QString columnPositions;  // one number a line
     QList<Band> bands;
     // Objects placed on the page outside any band: printed on every page where they stand.
     QList<ReportObject> objects;

@@ -127,6 +127,8 @@ constexpr double kFrameLimit = 1000;
 constexpr double kGapLimit = 1000;
 constexpr double kRotationLimit = 360000;
 constexpr double kFixedRowsLimit = 1000;  // beyond any paper; more would only fill memory
+constexpr double kColumnLimit = 100;
+constexpr double kLargestPaperMm = 10000;
 
 using O = ReportObject;
 using T = PropertyType;
@@ -253,6 +255,16 @@ QList<BandProperty> makeBandProperties() {
                 kFixedRowsLimit),
         bounded(make<B>("RowCount", "行数", T::Integer, 0, MEMBER(B, rowCount)), 0,
                 kFixedRowsLimit),
+        make<B>("Condition", "分组条件", T::Text, QString(), MEMBER(B, condition)),
+        make<B>("Filter", "筛选条件", T::Text, QString(), MEMBER(B, filter)),
+        make<B>("KeepTogether", "保持在一页", T::Bool, false, MEMBER(B, keepTogether)),
+        make<B>("PrintIfDetailEmpty", "明细为空时打印", T::Bool, false,
+                MEMBER(B, printIfDetailEmpty)),
+        bounded(make<B>("Columns", "栏数", T::Integer, 0, MEMBER(B, columns)), 0, kColumnLimit),
+        bounded(make<B>("ColumnWidth", "栏宽", T::Number, 0.0, MEMBER(B, columnWidth), U::Pixel), 0,
+                kPositionLimit),
+        bounded(make<B>("ColumnGap", "栏间距", T::Number, 0.0, MEMBER(B, columnGap), U::Pixel), 0,
+                kPositionLimit),
     };
 }
 
@@ -272,6 +284,11 @@ QList<PageProperty> makePageProperties() {
         make<P>("BottomMargin", "下边距", T::Number, 10.0, MEMBER(P, bottomMargin), U::Millimetre),
         named(make<P>("Orientation", "方向", T::Enum, 0, landscapeGet, landscapeSet),
               {"poPortrait", "poLandscape"}, {"纵向", "横向"}),
+        bounded(make<P>("Columns", "栏数", T::Integer, 0, MEMBER(P, columns)), 0, kColumnLimit),
+        bounded(
+            make<P>("ColumnWidth", "栏宽", T::Number, 0.0, MEMBER(P, columnWidth), U::Millimetre),
+            0, kLargestPaperMm),
+        make<P>("ColumnPositions.Text", "各栏位置", T::Text, QString(), MEMBER(P, columnPositions)),
     };
 }
 

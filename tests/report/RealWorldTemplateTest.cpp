@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QXmlStreamReader>
 
 #include "ReportFixtures.h"
 #include "report/Fr3File.h"
@@ -19,26 +18,6 @@ QByteArray fixture(const char* name) {
     QFile f(QStringLiteral(TARNEX_SOURCE_DIR "/tests/report/fixtures/") + name);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
     return f.readAll();
-}
-
-// Elements, attributes in order and texts: what a file says, whatever its layout.
-QStringList content(const QString& xml) {
-    QStringList out;
-    QXmlStreamReader r(xml);
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement()) {
-            out << "<" + r.name().toString();
-            for (const QXmlStreamAttribute& a : r.attributes())
-                out << a.name().toString() + "=" + a.value().toString();
-        } else if (r.isCharacters() && !r.isWhitespace()) {
-            out << r.text().toString();
-        } else if (r.isEndElement()) {
-            out << ">";
-        }
-    }
-    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
-    return out;
 }
 
 QList<QRectF> rectsOf(const PreparedPage& page) {
@@ -71,8 +50,8 @@ TEST(RealWorldTemplateTest, DecimalCommasCrlfAndEntities) {
     ASSERT_EQ(r.pages[0].itemsWithText("20.00").size(), 1);
 
     // Read and written back without edits: the same content.
-    EXPECT_EQ(content(QString::fromUtf8(SerializeTemplate(tpl.value()))),
-              content(QString::fromUtf8(bytes)));
+    EXPECT_EQ(reporttest::XmlContent(QString::fromUtf8(SerializeTemplate(tpl.value()))),
+              reporttest::XmlContent(QString::fromUtf8(bytes)));
 }
 
 // Moving every object one pixel to the right moves each by exactly one pixel, in the file

@@ -1,5 +1,9 @@
 #include "ReportFixtures.h"
 
+#include <gtest/gtest.h>
+
+#include <QXmlStreamReader>
+
 namespace reporttest {
 
 QString ReferenceTemplateXml(int fixedRows) {
@@ -38,6 +42,25 @@ report::Dataset DetailRows(int lines) {
         d.rows << QVariantList{i, i, QStringLiteral("P%1").arg(i), i * 10.0};
     }
     return d;
+}
+
+QStringList XmlContent(const QString& xml) {
+    QStringList out;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            out << "<" + r.name().toString();
+            for (const QXmlStreamAttribute& a : r.attributes())
+                out << a.name().toString() + "=" + a.value().toString();
+        } else if (r.isCharacters() && !r.isWhitespace()) {
+            out << r.text().toString();
+        } else if (r.isEndElement()) {
+            out << ">";
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return out;
 }
 
 }  // namespace reporttest

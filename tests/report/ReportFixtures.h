@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "report/Dataset.h"
 
@@ -14,5 +15,8 @@ QString ReferenceTemplateXml(int fixedRows);
 
 // frxDsDetail with `lines` rows: index 1.., Product "P<i>", SubTotal i * 10.
 report::Dataset DetailRows(int lines);
+
+// Elements, attributes in order and texts: what a file says, whatever its layout.
+QStringList XmlContent(const QString& xml);
 
 }  // namespace reporttest

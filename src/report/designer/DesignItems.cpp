@@ -16,11 +16,15 @@ const QColor kSelection(0x1e, 0x6f, 0xd9);
 QColor captionColor(BandKind kind) {
     switch (kind) {
         case BandKind::MasterData:
+        case BandKind::DetailData:
+        case BandKind::SubdetailData:
             return QColor(0xfd, 0xe9, 0xc8);
         case BandKind::Child:
             return QColor(0xe6, 0xf2, 0xe1);
         case BandKind::Header:
         case BandKind::Footer:
+        case BandKind::GroupHeader:
+        case BandKind::GroupFooter:
             return QColor(0xe4, 0xec, 0xf7);
         default:
             return QColor(0xec, 0xe6, 0xf5);

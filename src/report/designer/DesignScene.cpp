@@ -22,6 +22,7 @@ double round2(double v) { return std::round(v * 100) / 100; }
 QString bandCaption(const Band& b) {
     QString caption = b.name;
     if (!b.dataSetName.isEmpty()) caption += ": " + b.dataSetName;
+    if (!b.condition.isEmpty()) caption += QStringLiteral("  分组 %1").arg(b.condition);
     if (b.fixedRows > 0) caption += QStringLiteral("  每页 %1 行").arg(b.fixedRows);
     if (!b.childName.isEmpty()) caption += QStringLiteral("  → 子区 %1").arg(b.childName);
     if (!b.visible) caption += QStringLiteral("  （隐藏）");

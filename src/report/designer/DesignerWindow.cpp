@@ -140,10 +140,20 @@ void DesignerWindow::buildToolBar(QToolBar* bar) {
     const struct {
         const char* text;
         BandKind kind;
-    } bands[] = {{"报表标题", BandKind::ReportTitle}, {"页眉", BandKind::PageHeader},
-                 {"表头", BandKind::Header},          {"主数据", BandKind::MasterData},
-                 {"子区", BandKind::Child},           {"表尾", BandKind::Footer},
-                 {"页脚", BandKind::PageFooter},      {"报表汇总", BandKind::ReportSummary}};
+    } bands[] = {{"报表标题", BandKind::ReportTitle},
+                 {"页眉", BandKind::PageHeader},
+                 {"表头", BandKind::Header},
+                 {"主数据", BandKind::MasterData},
+                 {"子区", BandKind::Child},
+                 {"表尾", BandKind::Footer},
+                 {"页脚", BandKind::PageFooter},
+                 {"报表汇总", BandKind::ReportSummary},
+                 {"分组页眉", BandKind::GroupHeader},
+                 {"分组页脚", BandKind::GroupFooter},
+                 {"明细数据", BandKind::DetailData},
+                 {"子明细数据", BandKind::SubdetailData},
+                 {"分栏页眉", BandKind::ColumnHeader},
+                 {"分栏页脚", BandKind::ColumnFooter}};
     for (const auto& b : bands) {
         const BandKind kind = b.kind;
         bandMenu->addAction(QString::fromUtf8(b.text), this,

@@ -47,6 +47,18 @@ QString bandStem(BandKind kind) {
             return QStringLiteral("PageFooter");
         case BandKind::ReportSummary:
             return QStringLiteral("ReportSummary");
+        case BandKind::GroupHeader:
+            return QStringLiteral("GroupHeader");
+        case BandKind::GroupFooter:
+            return QStringLiteral("GroupFooter");
+        case BandKind::DetailData:
+            return QStringLiteral("DetailData");
+        case BandKind::SubdetailData:
+            return QStringLiteral("SubdetailData");
+        case BandKind::ColumnHeader:
+            return QStringLiteral("ColumnHeader");
+        case BandKind::ColumnFooter:
+            return QStringLiteral("ColumnFooter");
     }
     return QStringLiteral("Band");
 }
