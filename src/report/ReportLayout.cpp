@@ -32,6 +32,7 @@ PreparedReport ReportLayout::run() {
     subreportPages_.clear();
     subreportsLaidOut_ = 0;
     subreportsCut_ = false;
+    lateNotices_.clear();
     for (const ReportPage& page : tpl_.pages) {
         for (const Band& band : page.bands) {
             for (const XmlElement& e : band.extraChildren) {
@@ -59,6 +60,9 @@ PreparedReport ReportLayout::run() {
     }
     for (const ReportPage& page : tpl_.pages) {
         if (!subreportPages_.contains(page.name.toLower())) layOutPage(page);
+    }
+    for (const QString& n : lateNotices_) {
+        if (!result_.notices.contains(n)) result_.notices << n;
     }
     if (subreportsCut_) {
         result_.notices << QStringLiteral("模板中的子报表互相嵌套过深，超出的部分未打印");
@@ -289,10 +293,13 @@ QList<int> ReportLayout::rowsOf(const DataNode& node, const Dataset* ds) const {
         if (!b.filter.trimmed().isEmpty()) {
             currentRow_[key] = r;
             const QVariant keep = resolve(b.filter);
-            // A filter that cannot be worked out leaves every row in.
-            if (keep.isValid() && !(keep.metaType().id() == QMetaType::Bool
-                                        ? keep.toBool()
-                                        : !keep.toString().isEmpty() && keep.toString() != "0"))
+            // A filter that cannot be worked out leaves every row in, and says so.
+            if (!worksOut(b.filter, keep)) {
+                notice(QStringLiteral("模板中数据区 %1 的筛选条件“%2”无法计算，已打印全部行")
+                           .arg(b.name, b.filter));
+            } else if (!(keep.metaType().id() == QMetaType::Bool
+                             ? keep.toBool()
+                             : !keep.toString().isEmpty() && keep.toString() != "0"))
                 continue;
         }
         rows << r;
@@ -352,7 +359,14 @@ void ReportLayout::runNode(const DataNode& node, int depth) {
     for (int k = 0; k < run.rows.size() && !node.groupHeaders.isEmpty(); ++k) {
         setRow(run.ds, run.rows[k]);
         QStringList values;
-        for (const Band* g : node.groupHeaders) values << resolve(g->condition).toString();
+        for (const Band* g : node.groupHeaders) {
+            const QVariant value = resolve(g->condition);
+            if (!worksOut(g->condition, value)) {
+                notice(QStringLiteral("模板中分组页眉 %1 的条件“%2”无法计算，未按它分组")
+                           .arg(g->name, g->condition));
+            }
+            values << value.toString();
+        }
         run.groupValues << values;
     }
     line_ = lineThrough_ = 0;
@@ -733,6 +747,23 @@ QList<PageItem> ReportLayout::buildItems(const Band& band, double x0, double y0,
     *height = h;
     addSubreports(band, x0, y0, items, height);
     return items;
+}
+
+bool ReportLayout::worksOut(const QString& expression, const QVariant& value) const {
+    if (value.isValid()) return true;
+    // An empty value of a field that exists is a value.
+    QString e = expression.trimmed();
+    if (e.startsWith('<') && e.endsWith('>')) e = e.mid(1, e.size() - 2);
+    QString dsName, fieldName;
+    if (!ParseFieldReference(e, &dsName, &fieldName)) return false;
+    const Dataset* ds = FindDataset(datasets_, dsName);
+    return ds && ds->fieldIndex(fieldName) >= 0;
+}
+
+void ReportLayout::notice(const QString& text) const {
+    const ReportLayout* root = this;
+    while (root->parent_) root = root->parent_;
+    if (!root->lateNotices_.contains(text)) root->lateNotices_ << text;
 }
 
 void ReportLayout::addSubreports(const Band& band, double x0, double y0, QList<PageItem>& items,

@@ -147,6 +147,12 @@ private:
     // template whose subreports name each other many times over stops at a bound.
     mutable int subreportsLaidOut_ = 0;
     mutable bool subreportsCut_ = false;
+    mutable QStringList lateNotices_;  // found while laying out, kept by the outermost layout
+    // Whether the value is what the expression gives, not the mark of one that cannot be worked
+    // out (a function, dataset or field this report does not have).
+    bool worksOut(const QString& expression, const QVariant& value) const;
+    // Adds a notice for the user once.
+    void notice(const QString& text) const;
     QStringList subreportPages_;  // names of pages printed only through subreports
 };
 

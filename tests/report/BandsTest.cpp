@@ -89,6 +89,17 @@ TEST(BandsTest, GroupsOpenWhenTheConditionChangesAndSumTheirRows) {
     EXPECT_NEAR(named(r.pages[1], "MemoSubtotal")[0]->rect.top(), top + 20 + 3 * 18.89765, 1e-6);
     EXPECT_NEAR(unitsOnPage2[1]->rect.top(), top + 40 + 3 * 18.89765, 1e-6);
 
+    // A condition on a field the data does not have makes one group, and says so.
+    QByteArray unknown = bytes;
+    unknown.replace("&#34;ProUnit&#34;\" KeepTogether", "&#34;Unit&#34;\" KeepTogether");
+    const PreparedReport one = PrepareReport(parse(unknown), {units()});
+    int groupCount = 0;
+    for (const PreparedPage& page : one.pages) groupCount += int(named(page, "MemoUnit").size());
+    EXPECT_EQ(groupCount, 1);
+    ASSERT_EQ(one.notices.size(), 2);
+    EXPECT_TRUE(one.notices[1].contains(QStringLiteral("GroupHeader1 的条件")))
+        << one.notices[1].toStdString();
+
     // Not kept together, the second group starts on page 1 and runs over.
     QByteArray loose = bytes;
     ASSERT_TRUE(loose.contains(" KeepTogether=\"True\""));
@@ -148,6 +159,19 @@ TEST(BandsTest, DetailRowsPrintUnderTheirMasterRow) {
         EXPECT_EQ(texts(r.pages[0], "MemoNoteSum"), QStringList{"30.00"});
         EXPECT_EQ(texts(r.pages[1], "MemoNoteSum"), QStringList{"35.00"});
     }
+    // A filter that cannot be worked out prints every line under every note, and says so.
+    QByteArray unknown = bytes;
+    unknown.replace("Filter=\"&#60;frxDsDetail.&#34;DeliveryNO&#34;&#62; = ", "Filter=\"Nummer(");
+    unknown.replace("DeliveryNO&#34;&#62;\" RowCount", "DeliveryNO&#34;&#62;)\" RowCount");
+    ASSERT_TRUE(unknown.contains("Nummer(&#60;frxDsMain.&#34;DeliveryNO&#34;&#62;)\""));
+    const PreparedReport all = PrepareReport(parse(unknown), notes());
+    int lineCount = 0;
+    for (const PreparedPage& page : all.pages) lineCount += int(named(page, "MemoLine").size());
+    EXPECT_EQ(lineCount, 9);
+    ASSERT_EQ(all.notices.size(), 1);
+    EXPECT_TRUE(all.notices[0].contains(QStringLiteral("DetailData1 的筛选条件")))
+        << all.notices[0].toStdString();
+
     // The first note's block, band under band, the lines indented as designed.
     const PreparedReport r = PrepareReport(parse(bytes), notes());
     const PreparedPage& p = r.pages[0];
