@@ -637,6 +637,18 @@ bool ReportLayout::placeBand(const Band& band, bool allowBreak) {
         breakPage();
         items = buildItems(band, bandX(band), y_, &height);
     }
+    if (!measuring_ && !parent_ && height > available() + kEpsilon) {
+        // Subreports do not break over pages: what does not fit runs past the page's end.
+        for (const XmlElement& e : band.extraChildren) {
+            if (e.tag != QLatin1String("TfrxSubreport")) continue;
+            const QString target = AttrValue(e.attrs, "Page");
+            for (const ReportPage& p : tpl_.pages) {
+                if (p.name.compare(target, Qt::CaseInsensitive) != 0) continue;
+                notice(QStringLiteral("模板中的子报表 %1 的内容超出页面，超出部分未分页打印")
+                           .arg(AttrValue(e.attrs, "Name")));
+            }
+        }
+    }
     if (!measuring_) result_.pages.last().items.append(items);
     y_ += height;
     return true;

@@ -275,6 +275,13 @@ TEST(BandsTest, SubreportPrintsItsPageInsideTheParentBand) {
     EXPECT_EQ(customer[0]->text, QStringLiteral("客户 甲"));
     EXPECT_NEAR(customer[0]->rect.top(), inside + 4 * 18.89765, 1e-6);
 
+    // More lines than the page holds: printed in one piece, and said so.
+    const PreparedReport tall =
+        PrepareReport(parse(fixture("subreport.fr3")), {main, reporttest::DetailRows(40)});
+    EXPECT_EQ(tall.notices.size(), 3);
+    EXPECT_TRUE(tall.notices.last().contains(QStringLiteral("子报表 Subreport1 的内容超出页面")))
+        << tall.notices.last().toStdString();
+
     // Subreports that name their own page, twice in a band: printed a few levels deep, then
     // cut with a notice.
     const PreparedReport loop = PrepareReport(parse(R"(<TfrxReport><TfrxReportPage Name="Page1">
