@@ -21,6 +21,7 @@
 #include "delivery/DeliveryListModel.h"
 #include "delivery/DeliveryStore.h"
 #include "delivery/TfrmPrint.h"
+#include "masterdata/ProductSearchIndex.h"
 #include "masterdata/ProductStore.h"
 
 namespace {
@@ -66,6 +67,9 @@ void benchPicker(delivery::TfrmPrint& form, int products) {
     // text that matches none (the whole table is scanned).
     const QStringList typed = {QStringLiteral("不锈钢螺丝 M3×99"), QStringLiteral("P12345"),
                                QStringLiteral("铜管")};
+    // The catalogue is read in the background when the window opens; typing is timed once
+    // the index is there.
+    masterdata::ProductSearchIndex::instance().waitUntilReady(600000);
     for (const QString& text : typed) {
         std::vector<double> times, queries;
         for (int len = 1; len <= text.size(); ++len) {
@@ -76,7 +80,7 @@ void benchPicker(delivery::TfrmPrint& form, int products) {
             QElapsedTimer t;
             t.start();
             form.SearchProduct(text.left(len));
-            QApplication::processEvents();
+            while (!form.sgSelectProduct->model()->isCurrent()) QApplication::processEvents();
             times.push_back(msSince(t));
         }
         std::printf(

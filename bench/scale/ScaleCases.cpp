@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 #include "SqliteRef.h"
@@ -18,7 +19,9 @@
 #include "delivery/DeliveryListModel.h"
 #include "delivery/DeliveryPrinting.h"
 #include "delivery/DeliveryStore.h"
+#include "delivery/ProductPicker.h"
 #include "delivery/TfrmPrint.h"
+#include "masterdata/ProductSearchIndex.h"
 #include "masterdata/ProductStore.h"
 #include "masterdata/TfrmCustomer.h"
 #include "masterdata/TfrmProduct.h"
@@ -104,9 +107,21 @@ void Picker(const QString& dir) {
     const char* sql =
         " select ID, Code, Name, Unit, Price, Remark from tb_Product  where Code like ? escape '\\'"
         " or Name like ? escape '\\'  order by ID desc limit 50";
+    // Opening the editor starts reading the catalogue in the background; a keystroke
+    // meanwhile searches the newest products.
+    masterdata::ProductSearchIndex& index = masterdata::ProductSearchIndex::instance();
+    const qint64 opened = nowNs();
     qint64 s = nowNs();
-    masterdata::SearchProducts(QStringLiteral("铜"), 50);
-    const double first = msSince(s);
+    index.refresh();
+    const double start = msSince(s);
+    std::vector<double> meanwhile;
+    for (int len = 1; len <= 2; ++len) {
+        s = nowNs();
+        masterdata::SearchProducts(typed[0].left(len), 50);
+        meanwhile.push_back(msSince(s));
+    }
+    index.waitUntilReady(600000);
+    const double read = msSince(opened);
     std::vector<double> app, ref;
     QStringList shellSql;
     Db db(dbPath(dir));
@@ -124,13 +139,33 @@ void Picker(const QString& dir) {
             shellSql << QString(sql).replace("like ?", "like '%" + t + "%'");
         }
     }
+    // The picker itself: how long a keystroke holds the window, and when its rows are there.
+    delivery::ProductPicker picker;
+    picker.show();
+    std::vector<double> held, shown;
+    for (const QString& text : typed) {
+        for (int len = 1; len <= text.size(); ++len) {
+            s = nowNs();
+            picker.search(text.left(len));
+            held.push_back(msSince(s));
+            while (!picker.model()->isCurrent())
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            shown.push_back(msSince(s));
+        }
+    }
     std::vector<double> shell;
     for (const QString& q : shellSql) shell.push_back(ShellMedianMs(dbPath(dir), q, 3));
+    const auto worst = [](const std::vector<double>& v) {
+        return *std::max_element(v.begin(), v.end());
+    };
     std::printf(
-        "| Picker, one keystroke, rare or no match, %s products | %.2f ms (first search %.1f ms) | "
+        "| Picker, one keystroke, rare or no match, %s products | %.2f ms (window held %.2f ms, "
+        "worst %.2f; rows shown after %.2f ms, worst %.2f; index read in the background in "
+        "%.1f s, started in %.1f ms; keystrokes meanwhile %.1f ms, worst %.1f) | "
         "C API %.2f ms, sqlite3 shell %.2f ms | %.2f× C API |\n",
-        qPrintable(thousands(products)), median(app), first, median(ref), median(shell),
-        median(app) / median(ref));
+        qPrintable(thousands(products)), median(app), median(held), worst(held), median(shown),
+        worst(shown), read / 1000, start, median(meanwhile), worst(meanwhile), median(ref),
+        median(shell), median(app) / median(ref));
 }
 
 namespace {

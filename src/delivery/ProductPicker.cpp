@@ -46,21 +46,31 @@ ProductPicker::ProductPicker(QWidget* parent) : QFrame(parent) {
     resize(total, view_->horizontalHeader()->sizeHint().height() +
                       10 * view_->verticalHeader()->defaultSectionSize() +
                       lblCount_->sizeHint().height() + 2 * frameWidth());
+    connect(model_, &ProductPickerModel::searched, this, &ProductPicker::showMatches);
     connect(view_, &QTableView::clicked, this,
             [this](const QModelIndex& index) { emit rowClicked(index.row()); });
     hide();
 }
 
-void ProductPicker::search(const QString& text) {
-    model_->search(text);
-    lblCount_->setText(QStringLiteral("共 %1 个产品符合").arg(model_->matchCount()));
+void ProductPicker::search(const QString& text) { model_->search(text); }
+
+void ProductPicker::showMatches() {
+    if (model_->isPartial()) {
+        lblCount_->setText(QStringLiteral("正在建立产品索引…（先列出最新的产品）"));
+    } else {
+        lblCount_->setText(QStringLiteral("共 %1 个产品符合").arg(model_->matchCount()));
+    }
     if (model_->rowCount() > 0) {
         view_->selectRow(0);
         view_->scrollToTop();
+    } else {
+        view_->setCurrentIndex({});
     }
 }
 
 int ProductPicker::currentRow() const {
+    // Enter or a click takes from the rows of the text as typed, not from older ones.
+    model_->finishNow();
     const QModelIndex current = view_->currentIndex();
     return current.isValid() ? current.row() : -1;
 }

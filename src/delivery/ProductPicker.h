@@ -21,7 +21,8 @@ public:
     QTableView* view() const { return view_; }
     QLabel* countLabel() const { return lblCount_; }
 
-    // Lists the matches of `text`; the first row is current when there is one.
+    // Lists the matches of `text`; the first row is current when there is one. Over a large
+    // catalogue the rows follow a moment later (see ProductPickerModel).
     void search(const QString& text);
     // Moves the current row by `step`, fetching further rows when it runs past the loaded
     // ones.
@@ -37,6 +38,8 @@ signals:
     void rowClicked(int row);
 
 private:
+    void showMatches();
+
     ProductPickerModel* model_;
     QTableView* view_;
     QLabel* lblCount_;

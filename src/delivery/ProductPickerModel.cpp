@@ -1,49 +1,116 @@
 #include "delivery/ProductPickerModel.h"
 
-#include <limits>
+#include <algorithm>
 
 #include "delivery/Decimal.h"
-#include "masterdata/ProductSearchIndex.h"
 
 namespace delivery {
-namespace {
 
-// The catalogue's in-memory search index answers with keys, newest first; the rows of
-// one page are read by key.
-class Catalogue : public ProductMatches {
-public:
-    int count(const QString& text) override {
-        return static_cast<int>(masterdata::ProductSearchIndex::instance()
-                                    .search(text.trimmed(), std::numeric_limits<int>::max())
-                                    .size());
-    }
-    QList<masterdata::Product> fetch(const QString& text, int offset, int limit) override {
-        const QList<qint64> ids =
-            masterdata::ProductSearchIndex::instance().search(text.trimmed(), offset + limit);
-        return masterdata::ProductsByIds(ids.mid(offset));
-    }
-};
-
-}  // namespace
-
-std::unique_ptr<ProductMatches> CatalogueMatches() { return std::make_unique<Catalogue>(); }
+using masterdata::ProductSearchIndex;
 
 ProductPickerModel::ProductPickerModel(QObject* parent)
-    : QAbstractTableModel(parent), matches_(CatalogueMatches()) {}
+    : QAbstractTableModel(parent), generation_(std::make_shared<std::atomic<quint64>>(0)) {
+    pool_.setMaxThreadCount(1);
+    delay_.setSingleShot(true);
+    delay_.setInterval(15);
+    connect(&delay_, &QTimer::timeout, this, &ProductPickerModel::searchApart);
+    // Once the catalogue has been read, a search answered from the newest products alone is
+    // asked again.
+    connect(
+        &ProductSearchIndex::instance(), &ProductSearchIndex::ready, this,
+        [this] {
+            if (partial_) search(text_);
+        },
+        Qt::QueuedConnection);
+    // The catalogue is read while the editor opens, not with the first keystroke.
+    ProductSearchIndex::instance().refresh();
+}
 
-ProductPickerModel::~ProductPickerModel() = default;
-
-void ProductPickerModel::setMatches(std::unique_ptr<ProductMatches> matches) {
-    matches_ = std::move(matches);
+ProductPickerModel::~ProductPickerModel() {
+    ++*generation_;
+    pool_.waitForDone();
 }
 
 void ProductPickerModel::search(const QString& text) {
-    beginResetModel();
     text_ = text.trimmed();
-    rows_ = matches_->fetch(text_, 0, kPageSize);
-    matchCount_ = rows_.size() < kPageSize ? static_cast<int>(rows_.size())
-                                           : std::max<int>(matches_->count(text_), rows_.size());
-    endResetModel();
+    needle_ = ProductSearchIndex::fold(text_);
+    ++*generation_;  // a search still running is stale now
+    delay_.stop();
+    ProductSearchIndex& index = ProductSearchIndex::instance();
+    if (!index.refresh()) {
+        show({}, 0, false);
+        return;
+    }
+    if (!index.isReady()) {
+        // The catalogue is still being read: the newest products are searched meanwhile.
+        const QList<qint64> ids = index.search(text_, kPageSize);
+        view_ = {};
+        show(ids, -1, true);
+        return;
+    }
+    view_ = index.view();
+    if (view_.size() <= searchApartFrom_) {
+        const masterdata::ProductSearchView::Result r = view_.run(needle_, kPageSize, true);
+        show(r.ids, r.count, false);
+        return;
+    }
+    // The rows shown stay until the answer comes.
+    current_ = false;
+    delay_.start();
+}
+
+void ProductPickerModel::finishNow() {
+    if (current_) return;
+    ++*generation_;
+    delay_.stop();
+    const masterdata::ProductSearchView::Result r = view_.run(needle_, kPageSize, true);
+    show(r.ids, r.count, false);
+}
+
+void ProductPickerModel::searchApart() {
+    const quint64 mine = *generation_;
+    const std::shared_ptr<std::atomic<quint64>> generation = generation_;
+    const masterdata::ProductSearchView view = view_;
+    const QString needle = needle_;
+    pool_.start([this, generation, mine, view, needle] {
+        const masterdata::ProductSearchView::Result r =
+            view.run(needle, kPageSize, true, [&] { return *generation != mine; });
+        if (r.cancelled) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, mine, r] {
+                if (*generation == mine) show(r.ids, r.count, false);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ProductPickerModel::show(const QList<qint64>& ids, int count, bool partial) {
+    // Only the first page is read from the table: by key, newest first.
+    QList<masterdata::Product> found = masterdata::ProductsByIds(ids);
+    partial_ = partial;
+    current_ = true;
+    matchCount_ = count < 0 ? -1 : std::max<int>(count, static_cast<int>(found.size()));
+    if (!partial && found.size() < ids.size())
+        matchCount_ -= static_cast<int>(ids.size() - found.size());  // deleted meanwhile
+    // The view's rows are kept: only the texts change, and rows are added or removed at the
+    // end.
+    const int before = static_cast<int>(rows_.size());
+    const int after = static_cast<int>(found.size());
+    if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        rows_.resize(after);
+        endRemoveRows();
+    }
+    const int common = std::min(before, after);
+    for (int r = 0; r < common; ++r) rows_[r] = found.at(r);
+    if (common > 0) emit dataChanged(index(0, 0), index(common - 1, ColumnCount - 1));
+    if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        rows_ << found.mid(before);
+        endInsertRows();
+    }
+    emit searched();
 }
 
 const masterdata::Product* ProductPickerModel::product(int row) const {
@@ -89,18 +156,20 @@ QVariant ProductPickerModel::headerData(int section, Qt::Orientation orientation
 }
 
 bool ProductPickerModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && rows_.size() < matchCount_;
+    return !parent.isValid() && current_ && !partial_ && !view_.isNull() &&
+           rows_.size() < matchCount_;
 }
 
 void ProductPickerModel::fetchMore(const QModelIndex& parent) {
     if (!canFetchMore(parent)) return;
-    const QList<masterdata::Product> more =
-        matches_->fetch(text_, static_cast<int>(rows_.size()), kPageSize);
+    // Further pages come from the same state of the catalogue as the first one.
+    const int first = static_cast<int>(rows_.size());
+    const QList<qint64> ids = view_.run(needle_, first + kPageSize, false).ids.mid(first);
+    const QList<masterdata::Product> more = masterdata::ProductsByIds(ids);
     if (more.isEmpty()) {
-        matchCount_ = static_cast<int>(rows_.size());  // fewer than counted: deleted meanwhile
+        matchCount_ = first;  // fewer than counted: deleted meanwhile
         return;
     }
-    const int first = static_cast<int>(rows_.size());
     beginInsertRows({}, first, first + static_cast<int>(more.size()) - 1);
     rows_ << more;
     endInsertRows();

@@ -5,6 +5,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <atomic>
 
 #include "data/ADOHelper.h"
 #include "data/Database.h"
@@ -103,7 +104,19 @@ QList<Product> ProductsByIds(const QList<qint64>& ids) {
     return out;
 }
 
-ProductTableStamp ReadProductTableStamp() {
+namespace {
+
+const char* const kPostgresFullStamp =
+    " select max(ID), count(*), coalesce(sum(hashtext(coalesce(Code, '') || chr(1) ||"
+    " coalesce(Name, ''))), 0) from tb_Product ";
+
+const char* const kSliceOfTexts =
+    " select ID, Code, Name from tb_Product where ID > ? order by ID limit ? ";
+constexpr int kSliceRows = 5000;
+
+}  // namespace
+
+ProductTableStamp ReadProductTableStamp(bool full) {
     ProductTableStamp stamp;
     QSqlDatabase db = data::Connection();
     if (!db.isOpen()) return stamp;
@@ -114,17 +127,18 @@ ProductTableStamp ReadProductTableStamp() {
                    QString::number(db.port()) + '|' +
                    QString::number(reinterpret_cast<quintptr>(raw));
     QSqlQuery q;
-    if (data::IsPostgres()) {
+    stamp.postgres = data::IsPostgres();
+    if (stamp.postgres) {
         // No cheap change counter here: a checksum of the searched texts tells renames by
         // other workstations apart (one pass over the table, on the server).
-        if (!data::GetQuery(q,
-                            " select max(ID), count(*), coalesce(sum(hashtext(coalesce(Code, '')"
-                            " || chr(1) || coalesce(Name, ''))), 0) from tb_Product ") ||
+        if (!data::GetQuery(q, full ? kPostgresFullStamp : " select max(ID) from tb_Product ") ||
             !q.next())
             return stamp;
         stamp.maxId = q.value(0).toLongLong();
-        stamp.rows = q.value(1).toLongLong();
-        stamp.dataVersion = q.value(2).toLongLong();
+        if (full) {
+            stamp.rows = q.value(1).toLongLong();
+            stamp.checksum = q.value(2).toLongLong();
+        }
     } else {
         // Changes by any other connection to the file; our own go through this store.
         if (!data::GetQuery(q, " PRAGMA data_version ") || !q.next()) return stamp;
@@ -153,6 +167,102 @@ bool ForEachProductText(qint64 afterId,
     }
     while (q.next()) row(q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString());
     return true;
+}
+
+ProductReadSource CurrentProductReadSource() {
+    ProductReadSource s;
+    QSqlDatabase db = data::Connection();
+    if (!db.isOpen()) return s;
+    s.driver = db.driverName();
+    s.database = db.databaseName();
+    s.host = db.hostName();
+    s.port = db.port();
+    s.user = db.userName();
+    s.password = db.password();
+    s.options = db.connectOptions();
+    s.postgres = data::IsPostgres();
+    return s;
+}
+
+bool ReadProductTextsApart(const ProductReadSource& source, ProductTableStamp* stamp,
+                           const std::function<bool(qint64, const QString&, const QString&)>& row) {
+    if (source.driver.isEmpty()) return false;
+    static std::atomic<int> serial{0};
+    const QString name = QStringLiteral("tarnex:catalogue-read:%1").arg(++serial);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(source.driver, name);
+        db.setDatabaseName(source.database);
+        db.setHostName(source.host);
+        db.setPort(source.port);
+        db.setUserName(source.user);
+        db.setPassword(source.password);
+        db.setConnectOptions(source.options);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            ok = true;
+            if (stamp) {
+                ok = q.exec(source.postgres ? kPostgresFullStamp
+                                            : " select max(ID) from tb_Product ") &&
+                     q.next();
+                if (ok) {
+                    stamp->maxId = q.value(0).toLongLong();
+                    stamp->postgres = source.postgres;
+                    if (source.postgres) {
+                        stamp->rows = q.value(1).toLongLong();
+                        stamp->checksum = q.value(2).toLongLong();
+                    }
+                    stamp->ok = true;
+                }
+                q.finish();
+            }
+            // In slices by key, each its own statement: a long read would keep the file's
+            // read lock and make every write of the program wait for it.
+            if (ok && row) ok = q.prepare(kSliceOfTexts);
+            qint64 after = 0;
+            for (bool more = ok && row; more;) {
+                q.addBindValue(after);
+                q.addBindValue(kSliceRows);
+                if (!q.exec()) {
+                    ok = false;
+                    break;
+                }
+                int n = 0;
+                while (q.next()) {
+                    after = q.value(0).toLongLong();
+                    ++n;
+                    if (!row(after, q.value(1).toString(), q.value(2).toString())) {
+                        more = false;
+                        break;
+                    }
+                }
+                q.finish();
+                if (n < kSliceRows) more = false;
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+QList<qint64> NewestProductIdsContaining(const QString& needle, qint64 aboveId, int limit,
+                                         bool* ok) {
+    QList<qint64> ids;
+    QString pattern = needle;
+    pattern.replace('\\', QStringLiteral("\\\\"))
+        .replace('%', QStringLiteral("\\%"))
+        .replace('_', QStringLiteral("\\_"));
+    pattern = '%' + pattern + '%';
+    QSqlQuery q;
+    const bool done =
+        data::GetQuery(q,
+                       " select ID from tb_Product where ID > ? and (lower(Code) like ? escape '\\'"
+                       " or lower(Name) like ? escape '\\') order by ID desc limit ? ",
+                       {aboveId, pattern, pattern, limit});
+    while (done && q.next()) ids << q.value(0).toLongLong();
+    if (ok) *ok = done;
+    return ids;
 }
 
 bool ProductListSize(int* rows, qint64* topId) {

@@ -63,15 +63,39 @@ QList<Product> ProductsByIds(const QList<qint64>& ids);
 struct ProductTableStamp {
     bool ok = false;
     QString source;          // the database and connection it was read on
-    qint64 dataVersion = 0;  // SQLite: changes by other connections; PostgreSQL: checksum
+    qint64 dataVersion = 0;  // SQLite: changes committed by other connections
     qint64 maxId = 0;        // highest key
-    qint64 rows = -1;        // row count where it is cheap (PostgreSQL), else -1
+    qint64 rows = -1;        // PostgreSQL with `full`: row count, else -1
+    qint64 checksum = 0;     // PostgreSQL with `full`: checksum of codes and names
+    bool postgres = false;
 };
-ProductTableStamp ReadProductTableStamp();
+// On PostgreSQL the row count and the checksum read the whole table; without `full` only
+// the highest key is read there.
+ProductTableStamp ReadProductTableStamp(bool full = true);
 
 // Calls `row` with key, code and name of every product with a key above `afterId`, in key
 // order; false when the query failed (reported as "GetQuery").
 bool ForEachProductText(qint64 afterId,
                         const std::function<void(qint64, const QString&, const QString&)>& row);
+
+// How a thread of its own opens a connection to the current database (taken on the main
+// thread).
+struct ProductReadSource {
+    QString driver, database, host, user, password, options;
+    int port = -1;
+    bool postgres = false;
+};
+ProductReadSource CurrentProductReadSource();
+// In a thread of its own, over a connection of its own: the stamp (PostgreSQL: `full`, when
+// `stamp` is given) and then, when `row` is given, key, code and name of every product in
+// key order until `row` returns false. false when the database could not be read (nothing
+// is reported: the thread has no windows).
+bool ReadProductTextsApart(const ProductReadSource& source, ProductTableStamp* stamp,
+                           const std::function<bool(qint64, const QString&, const QString&)>& row);
+
+// Keys of the products with a key above `aboveId` whose lower-case code or name contains the
+// already folded `needle` (taken literally), newest first, at most `limit`.
+QList<qint64> NewestProductIdsContaining(const QString& needle, qint64 aboveId, int limit,
+                                         bool* ok);
 
 }  // namespace masterdata

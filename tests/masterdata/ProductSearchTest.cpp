@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include "data/ADOHelper.h"
 #include "data/DataPaths.h"
 #include "data/Database.h"
 #include "data/Provisioning.h"
@@ -124,6 +125,116 @@ TEST_F(ProductSearchTest, AnotherDataFolderIsReadAfresh) {
     data::SetDataDir(other.path());
     ASSERT_TRUE(data::ProvisionDataDir(other.path()).ok());
     EXPECT_TRUE(SearchProducts(QStringLiteral("铜"), 50).isEmpty());
+}
+
+// Tables above a size are read by a thread of their own; here the size is made small.
+class ReadInBackground {
+public:
+    explicit ReadInBackground(qint64 upTo) : before_(ProductSearchIndex::readAtOnceUpTo()) {
+        ProductSearchIndex::setReadAtOnceUpTo(upTo);
+    }
+    ~ReadInBackground() {
+        ProductSearchIndex::instance().holdReads(false);
+        ProductSearchIndex::setReadAtOnceUpTo(before_);
+    }
+
+private:
+    qint64 before_;
+};
+
+void insertNumbered(int from, int to, const QString& name) {
+    data::Transaction tx;
+    for (int i = from; i <= to; ++i)
+        ASSERT_TRUE(InsertProduct(QStringLiteral("N%1").arg(i), name.arg(i), "个", "1", ""));
+    tx.commit();
+}
+
+// While the catalogue is read in the background the newest products are searched by the
+// database; what this program changes meanwhile is kept when the read is taken over.
+template <typename Fixture>
+void readsALargeCatalogueApart(Fixture& t) {
+    ReadInBackground small(10);
+    ProductSearchIndex& index = ProductSearchIndex::instance();
+    insertNumbered(1, ProductSearchIndex::kNewestSearched + 40, QStringLiteral("垫片%1号"));
+    ASSERT_TRUE(InsertProduct("OLD", QStringLiteral("铜垫片"), "个", "1", ""));
+    index.holdReads(true);
+
+    bool ok = false, complete = true;
+    QList<qint64> ids = index.search(QStringLiteral("号"), 3, &ok, &complete);
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(complete);
+    EXPECT_EQ(index.count(QStringLiteral("号")), -1);
+    // The newest ones are found at once; the oldest lie outside of what is searched now.
+    EXPECT_EQ(names(ProductsByIds(ids)),
+              (QStringList{QStringLiteral("垫片20040号"), QStringLiteral("垫片20039号"),
+                           QStringLiteral("垫片20038号")}));
+    EXPECT_TRUE(index.search(QStringLiteral("垫片1号"), 3).isEmpty());
+
+    // Changes while the read runs.
+    Product renamed = ProductsByIds({ids.at(1)}).first();
+    renamed.name = QStringLiteral("弹簧垫圈");
+    ASSERT_TRUE(UpdateProduct(renamed));
+    ASSERT_TRUE(DeleteProduct(ids.at(2)));
+
+    ASSERT_TRUE(index.waitUntilReady(60000));
+    ids = index.search(QStringLiteral("号"), 3, &ok, &complete);
+    EXPECT_TRUE(complete);
+    EXPECT_EQ(names(ProductsByIds(ids)),
+              (QStringList{QStringLiteral("垫片20040号"), QStringLiteral("垫片20037号"),
+                           QStringLiteral("垫片20036号")}));
+    EXPECT_EQ(index.count(QStringLiteral("号")), ProductSearchIndex::kNewestSearched + 38);
+    EXPECT_EQ(index.count(QStringLiteral("垫片1号")), 1);
+    EXPECT_EQ(index.count(QStringLiteral("弹簧")), 1);
+    EXPECT_EQ(index.count(""), ProductSearchIndex::kNewestSearched + 40);
+
+    // Another connection adds a product: found with the next keystroke, without a new read.
+    t.otherConnection("insert into tb_Product(Code, Name, Unit, Price, Remark) values(?,?,?,?,?)",
+                      {"B1", QStringLiteral("紫铜垫片"), QStringLiteral("个"), 2, ""});
+    EXPECT_EQ(names(SearchProducts(QStringLiteral("铜垫"), 50)),
+              (QStringList{QStringLiteral("紫铜垫片"), QStringLiteral("铜垫片")}));
+}
+
+TEST_F(ProductSearchTest, ALargeCatalogueIsReadApartWhileTheNewestAreSearched) {
+    readsALargeCatalogueApart(*this);
+}
+TEST_F(ProductSearchPostgresTest, ALargeCatalogueIsReadApartWhileTheNewestAreSearched) {
+    readsALargeCatalogueApart(*this);
+}
+
+// A rename by another connection makes a large catalogue be read again in the background;
+// the old read answers until then.
+TEST_F(ProductSearchTest, ARenameElsewhereIsPickedUpByAReadInTheBackground) {
+    ReadInBackground small(10);
+    ProductSearchIndex& index = ProductSearchIndex::instance();
+    insertNumbered(1, 30, QStringLiteral("角钢%1"));
+    ASSERT_TRUE(index.waitUntilReady(60000));
+    ASSERT_EQ(index.count(QStringLiteral("角钢")), 30);
+    otherConnection("update tb_Product set Name = ? where Code = ?",
+                    {QStringLiteral("槽钢"), "N7"});
+    bool complete = false;
+    EXPECT_EQ(index.search(QStringLiteral("角钢"), 50, nullptr, &complete).size(), 30);
+    EXPECT_TRUE(complete);
+    EXPECT_TRUE(index.isReading());
+    ASSERT_TRUE(index.waitUntilReady(60000));
+    EXPECT_EQ(index.count(QStringLiteral("角钢")), 29);
+    EXPECT_EQ(names(SearchProducts(QStringLiteral("槽钢"), 50)),
+              QStringList{QStringLiteral("槽钢")});
+}
+
+// A search in another thread gives up as soon as it is told to.
+TEST_F(ProductSearchTest, ASearchCanBeCancelled) {
+    insertNumbered(1, 10000, QStringLiteral("扁铁%1"));
+    ProductSearchIndex& index = ProductSearchIndex::instance();
+    ASSERT_TRUE(index.refresh());
+    const ProductSearchView view = index.view();
+    int asked = 0;
+    const auto r = view.run(QStringLiteral("扁铁"), 50, true, [&] { return ++asked > 1; });
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(asked, 2);
+    const auto all = view.run(QStringLiteral("扁铁"), 50, true, [] { return false; });
+    EXPECT_FALSE(all.cancelled);
+    EXPECT_EQ(all.count, 10000);
+    EXPECT_EQ(all.ids.size(), 50);
 }
 
 }  // namespace
