@@ -110,7 +110,7 @@ public:
     static void setReadAtOnceUpTo(qint64 rows);
     static qint64 readAtOnceUpTo();
     // While the catalogue is being read, this many of the newest keys are searched.
-    static constexpr qint64 kNewestSearched = 20000;
+    static constexpr qint64 kNewestSearched = 5000;
 
     // The text the index searches in for a product, and how a typed text is folded.
     static QString fold(const QString& text);

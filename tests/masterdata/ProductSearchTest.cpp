@@ -155,7 +155,9 @@ template <typename Fixture>
 void readsALargeCatalogueApart(Fixture& t) {
     ReadInBackground small(10);
     ProductSearchIndex& index = ProductSearchIndex::instance();
-    insertNumbered(1, ProductSearchIndex::kNewestSearched + 40, QStringLiteral("垫片%1号"));
+    const int n = ProductSearchIndex::kNewestSearched + 40;
+    const auto numbered = [](int i) { return QStringLiteral("垫片%1号").arg(i); };
+    insertNumbered(1, n, QStringLiteral("垫片%1号"));
     ASSERT_TRUE(InsertProduct("OLD", QStringLiteral("铜垫片"), "个", "1", ""));
     index.holdReads(true);
 
@@ -166,8 +168,7 @@ void readsALargeCatalogueApart(Fixture& t) {
     EXPECT_EQ(index.count(QStringLiteral("号")), -1);
     // The newest ones are found at once; the oldest lie outside of what is searched now.
     EXPECT_EQ(names(ProductsByIds(ids)),
-              (QStringList{QStringLiteral("垫片20040号"), QStringLiteral("垫片20039号"),
-                           QStringLiteral("垫片20038号")}));
+              (QStringList{numbered(n), numbered(n - 1), numbered(n - 2)}));
     EXPECT_TRUE(index.search(QStringLiteral("垫片1号"), 3).isEmpty());
 
     // Changes while the read runs.
@@ -180,12 +181,11 @@ void readsALargeCatalogueApart(Fixture& t) {
     ids = index.search(QStringLiteral("号"), 3, &ok, &complete);
     EXPECT_TRUE(complete);
     EXPECT_EQ(names(ProductsByIds(ids)),
-              (QStringList{QStringLiteral("垫片20040号"), QStringLiteral("垫片20037号"),
-                           QStringLiteral("垫片20036号")}));
-    EXPECT_EQ(index.count(QStringLiteral("号")), ProductSearchIndex::kNewestSearched + 38);
+              (QStringList{numbered(n), numbered(n - 3), numbered(n - 4)}));
+    EXPECT_EQ(index.count(QStringLiteral("号")), n - 2);
     EXPECT_EQ(index.count(QStringLiteral("垫片1号")), 1);
     EXPECT_EQ(index.count(QStringLiteral("弹簧")), 1);
-    EXPECT_EQ(index.count(""), ProductSearchIndex::kNewestSearched + 40);
+    EXPECT_EQ(index.count(""), n);
 
     // Another connection adds a product: found with the next keystroke, without a new read.
     t.otherConnection("insert into tb_Product(Code, Name, Unit, Price, Remark) values(?,?,?,?,?)",
