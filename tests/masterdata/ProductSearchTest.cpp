@@ -158,6 +158,7 @@ void readsALargeCatalogueApart(Fixture& t) {
     const int n = ProductSearchIndex::kNewestSearched + 40;
     const auto numbered = [](int i) { return QStringLiteral("垫片%1号").arg(i); };
     insertNumbered(1, n, QStringLiteral("垫片%1号"));
+    index.invalidate();  // as at the start of the program
     ASSERT_TRUE(InsertProduct("OLD", QStringLiteral("铜垫片"), "个", "1", ""));
     index.holdReads(true);
 
