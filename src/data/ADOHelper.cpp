@@ -30,16 +30,10 @@ bool isBusy(const QSqlError& e) {
     return ok && e.nativeErrorCode().size() < 5 && (code == 5 || code == 6);
 }
 
-bool bindAndExec(QSqlQuery& query, const QString& sql, const QVariantList& params) {
-    // Statements without values run unprepared: PostgreSQL cannot prepare every statement.
-    auto once = [&] {
-        if (params.isEmpty()) return query.exec(sql);
-        if (!query.prepare(sql)) return false;
-        for (const QVariant& p : params) query.addBindValue(p);
-        return query.exec();
-    };
-    // The driver already waits for a lock (busy timeout); what still comes back busy (a
-    // lock taken in between) is tried again for a few seconds before it is reported.
+// The driver already waits for a lock (busy timeout); what still comes back busy (a lock
+// taken in between) is tried again for a few seconds before it is reported.
+template <typename Run>
+bool retryWhileBusy(QSqlQuery& query, Run once) {
     QElapsedTimer waited;
     waited.start();
     bool done = once();
@@ -48,6 +42,21 @@ bool bindAndExec(QSqlQuery& query, const QString& sql, const QVariantList& param
         done = once();
     }
     return done;
+}
+
+bool bindAndExec(QSqlQuery& query, const QString& sql, const QVariantList& params) {
+    // Statements without values run unprepared: PostgreSQL cannot prepare every statement.
+    return retryWhileBusy(query, [&] {
+        if (params.isEmpty()) return query.exec(sql);
+        if (!query.prepare(sql)) return false;
+        for (const QVariant& p : params) query.addBindValue(p);
+        return query.exec();
+    });
+}
+
+QList<PreparedStatement*>& preparedStatements() {
+    static QList<PreparedStatement*> all;
+    return all;
 }
 
 QString connectionFailure(const QString& why) { return QStringLiteral("无法打开数据库。\r") + why; }
@@ -294,6 +303,62 @@ int RecordCount(QSqlQuery& query) {
     if (query.last()) count = query.at() + 1;
     query.seek(QSql::BeforeFirstRow);
     return count;
+}
+
+PreparedStatement::PreparedStatement(QString sql, QString kind)
+    : sql_(std::move(sql)), kind_(std::move(kind)) {
+    preparedStatements() << this;
+}
+
+PreparedStatement::~PreparedStatement() {
+    preparedStatements().removeOne(this);
+    release();
+}
+
+void PreparedStatement::release() {
+    delete query_;
+    query_ = nullptr;
+}
+
+bool PreparedStatement::exec(const QVariantList& params) {
+    QString connError;
+    QSqlDatabase db = Connection(kind_, &connError);
+    if (!db.isOpen()) {
+        ReportFailure("ExecSql", kSqlErrorClass, connectionFailure(connError));
+        return false;
+    }
+    // A connection that was reopened (a new file, a new server session) knows nothing of
+    // the statement prepared on the old one.
+    if (query_ && (opening_ != ConnectionOpenings() || connection_ != db.connectionName())) {
+        release();
+    }
+    if (!query_) {
+        auto* query = new QSqlQuery(db);
+        if (!retryWhileBusy(*query, [&] { return query->prepare(sql_); })) {
+            ReportFailure("ExecSql", kSqlErrorClass, DescribeSqlError(query->lastError()));
+            delete query;
+            return false;
+        }
+        query_ = query;
+        opening_ = ConnectionOpenings();
+        connection_ = db.connectionName();
+    }
+    const bool done = retryWhileBusy(*query_, [&] {
+        for (int i = 0; i < params.size(); ++i) query_->bindValue(i, params.at(i));
+        return query_->exec();
+    });
+    if (!done) {
+        ReportFailure("ExecSql", kSqlErrorClass, DescribeSqlError(query_->lastError()));
+        release();  // prepared afresh next time, whatever state the failure left
+        return false;
+    }
+    const bool affected = query_->numRowsAffected() > 0;
+    query_->finish();
+    return affected;
+}
+
+void ReleasePreparedStatements() {
+    for (PreparedStatement* statement : preparedStatements()) statement->release();
 }
 
 Transaction::Transaction(const QString& kind) : kind_(kind) {

@@ -57,6 +57,30 @@ QStringList GetColumnList(const QString& sql, const QVariantList& params = {},
 // Number of rows of an active, scrollable query; leaves it before the first row.
 int RecordCount(QSqlQuery& query);
 
+// A statement that runs often (the lines of a note), prepared once on the connection and
+// kept until the connection is closed or reopened; failures are reported as by ExecSql.
+class PreparedStatement {
+public:
+    explicit PreparedStatement(QString sql, QString kind = {});
+    ~PreparedStatement();
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+
+    // Binds `params` and runs the statement; true when it affected at least one row.
+    bool exec(const QVariantList& params);
+    // Lets go of the prepared form (before its connection is closed).
+    void release();
+
+private:
+    QString sql_, kind_;
+    QSqlQuery* query_ = nullptr;
+    quint64 opening_ = 0;
+    QString connection_;
+};
+
+// Lets go of every prepared statement; the connections close next.
+void ReleasePreparedStatements();
+
 // Groups statements: everything between construction and commit() is stored whole or not
 // at all. Destroying an uncommitted transaction rolls it back.
 class Transaction {

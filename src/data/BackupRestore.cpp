@@ -270,8 +270,8 @@ Expected<QString> BackupDatabaseTo(const QString& folder, const QDateTime& when)
     QString error;
     QSqlDatabase db = Connection({}, &error);
     if (!db.isOpen()) return Result::failure(QStringLiteral("无法打开数据库：") + error);
-    // SQLite writes a consistent snapshot itself (the write-ahead log included), even while
-    // this connection is in use.
+    // SQLite writes a consistent snapshot itself (the rows still in the write-ahead log
+    // included), even while this connection is in use, as one file without a log of its own.
     if (vacuumInto(db, target, &error)) return target;
     // A read still in progress on the program's connection (a list not yet fetched to its
     // end) keeps VACUUM from running there; a second connection reads the same committed
@@ -316,6 +316,9 @@ Expected<bool> RestoreDatabase(const QString& backupPath,
         removeWithSidecars(staged);
         return fail(QStringLiteral("无法移开当前数据库"));
     }
+    // A log left under the database's name would be played into the restored file as if
+    // it were its own.
+    for (const char* suffix : kSidecars) QFile::remove(database + suffix);
     auto putBack = [&](const QString& why) {
         CloseConnections();
         removeWithSidecars(database);
@@ -323,6 +326,9 @@ Expected<bool> RestoreDatabase(const QString& backupPath,
         removeWithSidecars(staged);
         return fail(why);
     };
+    bool sidecarLeft = false;
+    for (const char* suffix : kSidecars) sidecarLeft |= QFileInfo::exists(database + suffix);
+    if (sidecarLeft) return putBack(QStringLiteral("无法移开当前数据库的日志文件"));
     if (!QFile::rename(staged, database)) return putBack(QStringLiteral("无法放入备份文件"));
     QFile::remove(staged + "-shm");
     QFile::remove(staged + "-wal");

@@ -1,9 +1,12 @@
 #include "data/Database.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 #include <QFile>
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -44,6 +47,11 @@ bool identityOf(const QString& path, FileIdentity* id) {
 QHash<QString, FileIdentity>& openedFiles() {
     static QHash<QString, FileIdentity> files;
     return files;
+}
+
+quint64& openings() {
+    static quint64 count = 0;
+    return count;
 }
 
 int& transactionDepth() {
@@ -102,6 +110,59 @@ bool openPostgres(QSqlDatabase& db, QString* error) {
     return true;
 }
 
+// The journal of the embedded database. A write-ahead log costs one sync per store instead of
+// the rollback journal's several, with the same durability (synchronous=FULL). It needs
+// shared memory between the instances, which network file systems do not give, so a data
+// folder on one keeps the rollback journal.
+bool onNetworkFileSystem(const QString& path) {
+    struct statfs fs;
+    if (::statfs(QFile::encodeName(path).constData(), &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case 0x6969UL:      // NFS
+        case 0x517BUL:      // SMB
+        case 0xFF534D42UL:  // CIFS
+        case 0xFE534D42UL:  // SMB2
+        case 0x65735546UL:  // FUSE (sshfs and the like)
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isOurs(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral(
+               "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'tarnex_schema'")) &&
+           q.next();
+}
+
+void configureSqlite(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    // The log and its index stay when the last connection closes (emptied, not deleted):
+    // an instance that still has a restored-over database open would otherwise delete, by
+    // name, the log of the new database when it lets go of the old one.
+    q.exec(QStringLiteral("PRAGMA journal_size_limit=4194304"));
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        if (sqlite3* h = *static_cast<sqlite3* const*>(handle.data())) {
+            int persist = 1;
+            sqlite3_file_control(h, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+        }
+    }
+    // A file of another program is left exactly as it is (provisioning refuses it).
+    if (isOurs(db)) UseWriteAheadLog(db);
+}
+
+}  // namespace
+
+void UseWriteAheadLog(QSqlDatabase& db) {
+    if (db.driverName() != QLatin1String("QSQLITE") || onNetworkFileSystem(DataDir())) return;
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+}
+
+namespace {
+
 void rememberFile(const QString& name) {
     FileIdentity id;
     if (identityOf(DatabasePath(), &id)) openedFiles().insert(name, id);
@@ -139,7 +200,10 @@ QSqlDatabase Connection(const QString& requestedKind, QString* error) {
             FileIdentity now;
             const bool exists = identityOf(DatabasePath(), &now);
             if (!exists || now != openedFiles().value(name)) {
-                // Replaced (or removed) underneath: let go of the old file.
+                // Replaced (or removed) underneath: let go of the old file. SQLite leaves
+                // the log of a moved file as it is, and under the database's name it would
+                // be played into the new file: it is emptied into the old file first.
+                QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
                 db.close();
                 if (!exists) {
                     if (error) {
@@ -152,7 +216,11 @@ QSqlDatabase Connection(const QString& requestedKind, QString* error) {
         }
         if (db.isOpen()) return db;
         if (db.open()) {
-            if (kind == kAccess) rememberFile(name);
+            ++openings();
+            if (kind == kAccess) {
+                configureSqlite(db);
+                rememberFile(name);
+            }
             return db;
         }
         if (error) *error = db.lastError().text();
@@ -170,6 +238,7 @@ QSqlDatabase Connection(const QString& requestedKind, QString* error) {
         if (!db.open()) {
             if (error) *error = db.lastError().text();
         } else {
+            configureSqlite(db);
             rememberFile(name);
         }
     } else if (kind == kPostgres) {
@@ -180,11 +249,15 @@ QSqlDatabase Connection(const QString& requestedKind, QString* error) {
         db.setDatabaseName(GetConnString(kind));
         if (!db.open() && error) *error = db.lastError().text();
     }
+    ++openings();
     openNames() += name + '\n';
     return db;
 }
 
+quint64 ConnectionOpenings() { return openings(); }
+
 void CloseConnections() {
+    ReleasePreparedStatements();
     const QStringList names = openNames().split('\n', Qt::SkipEmptyParts);
     openNames().clear();
     openedFiles().clear();

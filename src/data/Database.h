@@ -22,6 +22,15 @@ QSqlDatabase Connection(const QString& kind = {}, QString* error = nullptr);
 
 void CloseConnections();
 
+// Counts the connections opened in this run (a reopen counts too), so that what was
+// prepared on one connection is known to be stale on the next.
+quint64 ConnectionOpenings();
+
+// Puts the embedded database (known to be this program's) into write-ahead logging: one
+// sync per commit. A data folder on a network file system keeps the rollback journal: the
+// log's index cannot be shared between instances there.
+void UseWriteAheadLog(QSqlDatabase& db);
+
 // Kept by data::Transaction: while one is open the connection is never swapped for a new
 // file, even when the database was replaced underneath.
 void EnterTransaction();

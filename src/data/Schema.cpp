@@ -240,7 +240,9 @@ Expected<int> EnsureSchema(const QString& kind) {
     if (!db.isOpen()) {
         return Expected<int>::failure(QStringLiteral("无法打开数据库：") + error);
     }
-    return EnsureSchemaOn(db, IsPostgres(kind));
+    const Expected<int> version = EnsureSchemaOn(db, IsPostgres(kind));
+    if (version) UseWriteAheadLog(db);  // a new database is known to be ours only now
+    return version;
 }
 
 Expected<int> EnsureSchemaOn(QSqlDatabase& db, bool postgres, int target) {

@@ -8,8 +8,8 @@
 
 namespace delivery {
 
-data::Expected<QString> GetDeliveryNO() {
-    const NumberingSettings settings = ReadNumberingSettings();
+data::Expected<QString> DeliveryNOWithCounter(const NumberingSettings& settings,
+                                              const QString& counter) {
     const QString& dateSwitch = settings.preDate;
     const std::optional<bool> withDate = data::TextToBool(dateSwitch);
     if (!withDate) {
@@ -20,13 +20,17 @@ data::Expected<QString> GetDeliveryNO() {
     }
     QString number = settings.preCustom;
     if (*withDate) number += data::Now().date().toString(QStringLiteral("yyMMdd"));
-    return number + settings.beginNum;
+    return number + counter;
+}
+
+data::Expected<QString> GetDeliveryNO() {
+    const NumberingSettings settings = ReadNumberingSettings();
+    return DeliveryNOWithCounter(settings, settings.beginNum);
 }
 
 QString GetDeliveryBeginNum() { return ReadNumberingSettings().beginNum; }
 
-data::Expected<QString> IncDeliveryBeginNum() {
-    const QString counter = GetDeliveryBeginNum();
+data::Expected<QString> NextCounter(const QString& counter) {
     bool ok = false;
     const qlonglong value = counter.toLongLong(&ok);
     if (!ok || counter.trimmed() != counter || value < std::numeric_limits<int>::min() ||
@@ -41,12 +45,17 @@ data::Expected<QString> IncDeliveryBeginNum() {
     QString digits = QString::number(next < 0 ? -next : next);
     // "%.Wd": at least W digits, the sign not counted.
     digits = QString(std::max(0, width - static_cast<int>(digits.size())), QChar('0')) + digits;
-    const QString result = (next < 0 ? QStringLiteral("-") : QString()) + digits;
-    if (!WriteBeginNum(result)) {
+    return (next < 0 ? QStringLiteral("-") : QString()) + digits;
+}
+
+data::Expected<QString> IncDeliveryBeginNum() {
+    const data::Expected<QString> next = NextCounter(GetDeliveryBeginNum());
+    if (!next) return next;
+    if (!WriteBeginNum(*next)) {
         return data::Expected<QString>::failure(
             QStringLiteral("无法写入配置文件，单号计数没有改变。"));
     }
-    return result;
+    return next;
 }
 
 }  // namespace delivery

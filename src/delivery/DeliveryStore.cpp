@@ -8,6 +8,7 @@
 #include "data/Database.h"
 #include "delivery/Decimal.h"
 #include "delivery/DeliveryNumbering.h"
+#include "delivery/DeliverySettings.h"
 #include "delivery/MoneyText.h"
 
 namespace delivery {
@@ -31,17 +32,23 @@ QString placeholders(int count) {
 }
 
 bool insertDeliveryMain(const PreparedNote& note) {
-    return data::InsertRecord(
+    static data::PreparedStatement insert(
         " insert into tb_DeliveryMain "
         "(DeliveryNO, DeliveryDate, CustomerName, CustomerRealName, CustomerPhone,"
         " CustomerAddress, TotalMoney, TotalMoneyBig, Remark, CreateRealName) "
-        " values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ",
-        {note.deliveryNO, data::DateTimeParam(note.deliveryDate), note.customerName,
-         note.customerRealName, note.customerPhone, note.customerAddress,
-         note.totalMoney.toDouble(), note.totalMoneyBig, note.remark, note.createRealName});
+        " values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ");
+    return insert.exec({note.deliveryNO, data::DateTimeParam(note.deliveryDate), note.customerName,
+                        note.customerRealName, note.customerPhone, note.customerAddress,
+                        note.totalMoney.toDouble(), note.totalMoneyBig, note.remark,
+                        note.createRealName});
 }
 
 bool insertDeliveryDetail(const PreparedNote& note) {
+    static data::PreparedStatement insert(
+        " insert into tb_DeliveryDetail "
+        "(\"index\", DeliveryNO, Product, ProUnit, Price, Num, SubTotal, Remark, "
+        " Money9, Money8, Money7, Money6, Money5, Money4, Money3, Money2, Money1) "
+        " values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ");
     // Money1..Money9 from the amount text; position 3 is the decimal point.
     static constexpr int positions[9] = {1, 2, 4, 5, 6, 7, 8, 9, 10};
     int index = 0;
@@ -55,13 +62,7 @@ bool insertDeliveryDetail(const PreparedNote& note) {
                             line.amount.toDouble(),
                             line.remark};
         for (int k = 8; k >= 0; --k) params << GetMoneyDigit(line.amount, positions[k]);
-        const bool ok = data::InsertRecord(
-            " insert into tb_DeliveryDetail "
-            "(\"index\", DeliveryNO, Product, ProUnit, Price, Num, SubTotal, Remark, "
-            " Money9, Money8, Money7, Money6, Money5, Money4, Money3, Money2, Money1) "
-            " values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ",
-            params);
-        if (!ok) return false;
+        if (!insert.exec(params)) return false;
     }
     return true;
 }
@@ -85,6 +86,25 @@ bool readDataset(const QString& name, const QString& sql, const QVariantList& pa
         out->rows << row;
     }
     return true;
+}
+
+// Keeps other instances of the program from storing a note until this transaction ends. On
+// SQLite the transaction's write lock does that already; PostgreSQL lets several
+// workstations write at once, so they take turns on a lock of their own.
+bool lockNumbering() {
+    if (!data::IsPostgres()) return true;
+    QSqlQuery query;
+    return data::GetQuery(query, QStringLiteral(" select pg_advisory_xact_lock(?) "),
+                          {qint64(0x5461726E6578)});  // "Tarnex"
+}
+
+StoreStepHook& stepHook() {
+    static StoreStepHook hook = nullptr;
+    return hook;
+}
+
+void reached(const char* step) {
+    if (stepHook()) stepHook()(step);
 }
 
 QString notStoredText() { return QStringLiteral("送货单没有保存，数据库中没有留下它的任何内容。"); }
@@ -153,37 +173,68 @@ bool DeliveryNOExists(const QString& deliveryNO) {
                         true);
 }
 
+StoreStepHook SetStoreStepHook(StoreStepHook hook) { return std::exchange(stepHook(), hook); }
+
 StoreResult AddDelivery(PreparedNote note) {
     StoreResult result;
-    if (DeliveryNOExists(note.deliveryNO)) {
-        const data::Expected<QString> fresh = GetDeliveryNO();
-        if (!fresh) {
-            result.message = fresh.error();
-            return result;
-        }
-        if (DeliveryNOExists(*fresh)) {
-            result.deliveryNO = *fresh;
-            result.message =
-                QStringLiteral(
-                    "送货单号“%1”已经存在，新取的单号“%2”也已经存在，送货单没有保存。\r\r"
-                    "请双击送货单号，重新设置起始数后再保存。")
-                    .arg(note.deliveryNO, *fresh);
-            return result;
-        }
-        note.deliveryNO = *fresh;
+    const QString shown = note.deliveryNO;
+    data::Transaction transaction;
+    if (!transaction.isActive() || !lockNumbering()) {
+        result.message = notStoredText();
+        return result;
     }
-    result.deliveryNO = note.deliveryNO;
-    {
-        data::Transaction transaction;
-        if (!transaction.isActive() || !insertDeliveryMain(note) || !insertDeliveryDetail(note) ||
-            !transaction.commit()) {
-            result.message = notStoredText();
+    // Until the commit no other instance stores a note: a number found free here stays free.
+    const NumberingSettings settings = ReadNumberingSettings();
+    QString counter = settings.beginNum;
+    if (DeliveryNOExists(shown)) {
+        // Taken by another instance or workstation, or left behind by a crash: the counter's
+        // number, or the next one after it that is free.
+        data::Expected<QString> number = DeliveryNOWithCounter(settings, counter);
+        for (int skipped = 0; number && DeliveryNOExists(*number); ++skipped) {
+            const data::Expected<QString> next = NextCounter(counter);
+            if (!next || skipped == 10000) {
+                result.message =
+                    QStringLiteral(
+                        "送货单号“%1”已经存在，其后也没有找到空闲的单号，送货单没有保存。\r\r"
+                        "请双击送货单号，重新设置起始数后再保存。")
+                        .arg(shown);
+                return result;
+            }
+            counter = *next;
+            number = DeliveryNOWithCounter(settings, counter);
+        }
+        if (!number) {
+            result.message = number.error();
             return result;
         }
+        note.deliveryNO = *number;
     }
+    if (!insertDeliveryMain(note) || !insertDeliveryDetail(note)) {
+        result.message = notStoredText();
+        return result;
+    }
+    // The counter moves on before the commit: a crash in between leaves a number unused,
+    // never a counter that points at a stored note.
+    const data::Expected<QString> next = NextCounter(counter);
+    QString counterProblem;
+    if (!next) {
+        counterProblem = next.error();
+    } else if (!WriteBeginNum(*next)) {
+        counterProblem = QStringLiteral("无法写入配置文件，单号计数没有改变。");
+    }
+    reached("counter written");
+    if (!transaction.commit()) {
+        result.message = notStoredText();
+        return result;
+    }
+    reached("committed");
     result.stored = true;
-    const data::Expected<QString> next = IncDeliveryBeginNum();
-    if (!next) result.message = next.error();
+    result.deliveryNO = note.deliveryNO;
+    result.message = counterProblem;
+    if (note.deliveryNO != shown) {
+        result.notice = QStringLiteral("送货单号“%1”已被占用，送货单已保存为“%2”。")
+                            .arg(shown, note.deliveryNO);
+    }
     return result;
 }
 

@@ -51,12 +51,21 @@ struct StoreResult {
     bool stored = false;
     QString deliveryNO;
     QString message;
+    // For the user when the note was stored under another number than the one shown.
+    QString notice;
 };
 
-// Stores a new note. When its number is already stored (letter case ignored) the note gets
-// a fresh number from the numbering settings; when that one is taken too, nothing is stored.
-// The counter advances only when the note was really stored.
+// Stores a new note. When its number is already stored (letter case ignored; by another
+// instance or workstation, or before a crash) the note gets the counter's number, or the
+// first free one after it. Other instances wait meanwhile, so two never store one number.
+// The counter moves past the stored number inside the store's transaction: a crash leaves
+// at most an unused number. A note refused before the commit leaves the counter as it was.
 StoreResult AddDelivery(PreparedNote note);
+
+// Called with the name of each step a new note passes ("counter written", "committed"), for
+// tests that cut a store off at one of them. Returns the previous hook.
+using StoreStepHook = void (*)(const char* step);
+StoreStepHook SetStoreStepHook(StoreStepHook hook);
 
 // Replaces the stored note `deliveryNO` by `note` under the same number (delete and insert in
 // one transaction). The counter does not advance.

@@ -604,6 +604,8 @@ bool TfrmPrint::storeNew() {
     gbList->addStored(result.deliveryNO);
     if (!result.message.isEmpty()) ui::ShowError(result.message);
     afterStore();
+    // Said once the editor shows the number that follows the stored one.
+    if (!result.notice.isEmpty()) ui::ShowInfo(result.notice);
     return true;
 }
 

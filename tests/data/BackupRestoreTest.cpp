@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -161,6 +164,89 @@ TEST_F(BackupRestoreTest, GoodBackupReplacesTheDatabaseAndItsLog) {
     data::CloseConnections();
     EXPECT_EQ(customers(), (QStringList{"备份时的客户", "恢复后的客户"}));
     EXPECT_TRUE(failures.messages.isEmpty());
+}
+
+// Text rows of one query on a file, read by a connection of the test's own; "?" when the
+// file cannot be read.
+QStringList readFile(const QString& file, const char* sql) {
+    sqlite3* db = nullptr;
+    QStringList rows;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        return {"?"};
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) rows << "?";
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+// The database runs with a write-ahead log, so the newest rows live in Data.db-wal until a
+// checkpoint. The backup has them, and is one file that needs no log beside it.
+TEST_F(BackupRestoreTest, TheBackupHoldsTheRowsThatAreOnlyInTheLog) {
+    EXPECT_EQ(data::GetColumnList("pragma journal_mode"), QStringList{"wal"});
+    addCustomer(QStringLiteral("只在日志里的客户"));
+    QTemporaryDir apart;
+    ASSERT_TRUE(QFile::copy(data::DatabasePath(), apart.path() + "/main-only.db"));
+    const char* names = "select CustomerName from tb_Customer order by ID";
+    ASSERT_FALSE(readFile(apart.path() + "/main-only.db", names)
+                     .contains(QStringLiteral("只在日志里的客户")));
+
+    const auto written = data::BackupDatabaseTo(backups.path(), kWhen.addSecs(60));
+    ASSERT_TRUE(written.ok()) << written.error().toStdString();
+    const QString alone = apart.path() + "/alone.bak";
+    ASSERT_TRUE(QFile::copy(written.value(), alone));
+    EXPECT_EQ(readFile(alone, names),
+              (QStringList{"备份时的客户", "现在的客户", "只在日志里的客户"}));
+    EXPECT_EQ(readFile(alone, "pragma journal_mode"), QStringList{"delete"});
+    EXPECT_FALSE(QFileInfo::exists(written.value() + "-wal"));
+}
+
+// Another instance has the database open, with a row of its own still in the log, while
+// this one restores. The old log goes with the old file, the restored file gets none of it,
+// and when the other instance lets go of the old file it leaves the new file's log alone:
+// it then reads what was stored after the restore.
+TEST_F(BackupRestoreTest, RestoreWhileAnotherInstanceHasTheDatabaseOpen) {
+    int toChild[2], toParent[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(toParent), 0);
+    data::CloseConnections();  // a connection must not be shared with the child
+    const pid_t child = ::fork();
+    if (child == 0) {
+        char go = 0;
+        const bool added = data::InsertRecord("insert into tb_Customer (CustomerName) values (?)",
+                                              {QStringLiteral("另一实例的客户")});
+        const bool told = ::write(toParent[1], added ? "r" : "x", 1) == 1;
+        if (!told || ::read(toChild[0], &go, 1) != 1) ::_exit(3);
+        const QByteArray seen = customers().join('|').toUtf8() + '\n';
+        const bool answered = ::write(toParent[1], seen.constData(), seen.size()) == seen.size();
+        data::CloseConnections();
+        ::_exit(answered ? 0 : 4);
+    }
+    char ready = 0;
+    ASSERT_EQ(::read(toParent[0], &ready, 1), 1);
+    ASSERT_EQ(ready, 'r');
+
+    const data::Expected<bool> result = restore(good);
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
+    addCustomer(QStringLiteral("恢复后的客户"));
+    ASSERT_EQ(::write(toChild[1], "g", 1), 1);
+    QByteArray seen;
+    char buffer[512];
+    for (ssize_t n; !seen.endsWith('\n') && (n = ::read(toParent[0], buffer, sizeof buffer)) > 0;)
+        seen.append(buffer, n);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(QString::fromUtf8(seen).trimmed(), QStringLiteral("备份时的客户|恢复后的客户"));
+    data::CloseConnections();
+    EXPECT_EQ(customers(), (QStringList{"备份时的客户", "恢复后的客户"}));
+    for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(fd);
 }
 
 }  // namespace

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <QSet>
 #include <QSqlQuery>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include "data/ADOHelper.h"
 #include "data/Database.h"
@@ -48,6 +55,47 @@ int count(const QString& sql, const QVariantList& params = {}) {
 }
 
 QString counter() { return data::ReadConfigString("Main", "DeliveryNOBeginNum", {}); }
+
+// A note of 40 lines, as the editor's full grid gives it.
+PreparedNote fortyLines(const QString& number) {
+    QList<NoteLine> lines;
+    for (int i = 0; i < kLineCount; ++i)
+        lines << line(QStringLiteral("产品%1").arg(i), "1", "2", "2.00");
+    return prepared(note(number, "80.00", lines));
+}
+
+// Runs `body` in a child process, as another instance of the program on the same data
+// folder; the child never returns into the test.
+pid_t runChild(const std::function<int()>& body) {
+    data::CloseConnections();  // a connection must not be shared with the child
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body());
+    return pid;
+}
+
+int waitChild(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+void writeLine(int fd, const QString& text) {
+    const QByteArray out = text.toUtf8() + '\n';
+    [[maybe_unused]] const ssize_t n = ::write(fd, out.constData(), out.size());
+}
+
+QStringList readLines(int fd) {
+    QByteArray all;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) all.append(buffer, n);
+    ::close(fd);
+    return QString::fromUtf8(all).split('\n', Qt::SkipEmptyParts);
+}
+
+const char* cutAt = nullptr;
+void cutOff(const char* step) {
+    if (cutAt && qstrcmp(step, cutAt) == 0) ::_exit(9);
+}
 
 class DeliveryStoreTest : public testsupport::DataFolderTest {};
 class DeliveryStorePostgresTest : public testsupport::PostgresDataFolderTest {};
@@ -184,25 +232,37 @@ BOTH_DATABASES(CounterAdvancesOncePerStoredNote) {
     EXPECT_EQ(*GetDeliveryNO(), "A0000002");
 }
 
-BOTH_DATABASES(ATakenNumberGetsAFreshOneAndATakenFreshOneStoresNothing) {
+BOTH_DATABASES(ATakenNumberGetsTheNextFreeOneAndTheUserIsTold) {
+    testsupport::FailureRecorder failures;
     data::WriteConfigString("Main", "DeliveryNOPreCustom", "A");
     ASSERT_TRUE(AddDelivery(prepared(note("A0000001", "5", {line("p", "1", "5", "5.00")}))).stored);
     // The editor still shows the old number in another letter case: the note goes under A0000002.
     StoreResult copy = AddDelivery(prepared(note("a0000001", "7", {line("q", "1", "7", "7.00")})));
     ASSERT_TRUE(copy.stored);
     EXPECT_EQ(copy.deliveryNO, "A0000002");
+    EXPECT_TRUE(copy.notice.contains("A0000002")) << copy.notice.toStdString();
     EXPECT_EQ(counter(), "0000003");
     EXPECT_EQ(count("select count(*) from tb_DeliveryDetail where DeliveryNO = 'A0000002'"), 1);
 
-    // The user set the counter back: both the shown and the fresh number are taken.
+    // The counter was set back (or an older version crashed right after a store): the shown
+    // and the counter's number are taken, so the first free one after them is used and the
+    // counter goes on from there.
     data::WriteConfigString("Main", "DeliveryNOBeginNum", "0000001");
-    StoreResult refused =
+    StoreResult skipped =
         AddDelivery(prepared(note("A0000002", "9", {line("r", "1", "9", "9.00")})));
-    EXPECT_FALSE(refused.stored);
-    EXPECT_TRUE(refused.message.contains("A0000001")) << refused.message.toStdString();
-    EXPECT_EQ(counter(), "0000001");
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 2);
-    EXPECT_EQ(count("select count(*) from tb_DeliveryDetail where Product = 'r'"), 0);
+    ASSERT_TRUE(skipped.stored) << skipped.message.toStdString();
+    EXPECT_EQ(skipped.deliveryNO, "A0000003");
+    EXPECT_TRUE(skipped.notice.contains("A0000002") && skipped.notice.contains("A0000003"))
+        << skipped.notice.toStdString();
+    EXPECT_EQ(counter(), "0000004");
+    EXPECT_EQ(count("select count(*) from tb_DeliveryDetail where DeliveryNO = 'A0000003'"), 1);
+
+    // A shown number that is free is stored as it is, without a word.
+    StoreResult plain = AddDelivery(prepared(note("A0000004", "9", {line("s", "1", "9", "9.00")})));
+    ASSERT_TRUE(plain.stored);
+    EXPECT_EQ(plain.deliveryNO, "A0000004");
+    EXPECT_TRUE(plain.notice.isEmpty());
+    EXPECT_TRUE(failures.messages.isEmpty()) << failures.messages.join("\n").toStdString();
 }
 
 TEST_F(DeliveryStoreTest, AFailingStoreLeavesNothingBehindAndKeepsTheCounter) {
@@ -308,6 +368,124 @@ BOTH_DATABASES(ListingAndDeletingFollowTheFilter) {
     EXPECT_FALSE(DeleteDelivery("OLD"));
     EXPECT_EQ(numbers(ListFilter::All), QStringList({"AHEAD"}));
     EXPECT_EQ(count("select count(*) from tb_DeliveryDetail"), 1);
+}
+
+// The process dies at each step of a store: the note is there whole or not at all, and the
+// counter is already past its number, so the next store goes through under the number shown.
+BOTH_DATABASES(ACrashAtAnyStepOfAStoreLeavesAGapNeverACounterOnAStoredNote) {
+    data::WriteConfigString("Main", "DeliveryNOPreCustom", "A");
+    const struct {
+        const char* step;
+        bool stored;
+    } cases[] = {{"counter written", false}, {"committed", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        const QString shown = *GetDeliveryNO();
+        const pid_t child = runChild([&] {
+            cutAt = c.step;
+            SetStoreStepHook(cutOff);
+            AddDelivery(fortyLines(shown));
+            return 0;
+        });
+        const int status = waitChild(child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << status;
+        EXPECT_EQ(DeliveryNOExists(shown), c.stored);
+        EXPECT_EQ(count("select count(*) from tb_DeliveryDetail where DeliveryNO = ?", {shown}),
+                  c.stored ? kLineCount : 0);
+        const QString next = *GetDeliveryNO();
+        EXPECT_NE(next, shown);
+        EXPECT_FALSE(DeliveryNOExists(next)) << next.toStdString();
+    }
+    EXPECT_EQ(counter(), "0000003");
+    const QString shown = *GetDeliveryNO();
+    const StoreResult r = AddDelivery(fortyLines(shown));
+    ASSERT_TRUE(r.stored) << r.message.toStdString();
+    EXPECT_EQ(r.deliveryNO, shown);
+    EXPECT_TRUE(r.notice.isEmpty());
+}
+
+// kill -9 at random moments while notes are stored one after another: every note the child
+// saw stored is there with all its lines, no note is stored in part, and the counter never
+// points at a stored note.
+TEST_F(DeliveryStoreTest, KilledWhileStoringLosesNothingAndNeverLeavesTheCounterOnANote) {
+    data::WriteConfigString("Main", "DeliveryNOPreCustom", "K");
+    QStringList reported;
+    for (int round = 0; round < 20; ++round) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = runChild([&] {
+            ::close(fds[0]);
+            for (;;) {
+                const data::Expected<QString> shown = GetDeliveryNO();
+                if (!shown) return 3;
+                const StoreResult r = AddDelivery(fortyLines(*shown));
+                if (!r.stored) return 4;
+                writeLine(fds[1], r.deliveryNO);
+            }
+        });
+        ::close(fds[1]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 + (round * 13) % 60));
+        ::kill(child, SIGKILL);
+        const int status = waitChild(child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << WEXITSTATUS(status);
+        reported << readLines(fds[0]);
+        const QString next = *GetDeliveryNO();
+        ASSERT_FALSE(DeliveryNOExists(next)) << "round " << round << ": " << next.toStdString();
+    }
+    for (const QString& no : reported) {
+        EXPECT_EQ(count("select count(*) from tb_DeliveryDetail where DeliveryNO = ?", {no}),
+                  kLineCount)
+            << no.toStdString();
+    }
+    EXPECT_GE(count("select count(*) from tb_DeliveryMain"), reported.size());
+    EXPECT_EQ(count("select count(*) from tb_DeliveryMain m where (select count(*) from"
+                    " tb_DeliveryDetail d where d.DeliveryNO = m.DeliveryNO) <> 40"),
+              0);
+    EXPECT_EQ(count("select count(*) from tb_DeliveryDetail d where not exists (select 1 from"
+                    " tb_DeliveryMain m where m.DeliveryNO = d.DeliveryNO)"),
+              0);
+    EXPECT_TRUE(failures.messages.isEmpty()) << failures.messages.join("\n").toStdString();
+}
+
+// Two instances on one data folder store notes back to back, each under the number its
+// editor showed a moment before: nothing is refused, no number is stored twice, and a note
+// whose shown number the other instance took meanwhile gets the next free one.
+BOTH_DATABASES(TwoInstancesStoringTheSameFreshNumberNeverRefuseNorShareIt) {
+    data::WriteConfigString("Main", "DeliveryNOPreCustom", "W");
+    constexpr int kEach = 12;
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t children[2];
+    for (pid_t& child : children) {
+        child = runChild([&] {
+            ::close(fds[0]);
+            testsupport::FailureRecorder failures;
+            for (int n = 0; n < kEach; ++n) {
+                const data::Expected<QString> shown = GetDeliveryNO();
+                if (!shown) return 3;
+                const StoreResult r =
+                    AddDelivery(prepared(note(*shown, "5", {line("p", "1", "5", "5.00")})));
+                writeLine(fds[1], r.stored ? QStringLiteral("stored ") + r.deliveryNO + " " +
+                                                 (r.notice.isEmpty() ? "as shown" : "renumbered")
+                                           : QStringLiteral("refused ") + r.message);
+            }
+            for (const QString& m : failures.messages) writeLine(fds[1], "failure " + m);
+            return 0;
+        });
+    }
+    ::close(fds[1]);
+    const QStringList lines = readLines(fds[0]);
+    for (pid_t child : children) EXPECT_EQ(waitChild(child), 0);
+
+    QSet<QString> numbers;
+    for (const QString& l : lines) {
+        ASSERT_TRUE(l.startsWith("stored ")) << l.toStdString();
+        numbers << l.section(' ', 1, 1);
+    }
+    EXPECT_EQ(lines.size(), 2 * kEach);
+    EXPECT_EQ(numbers.size(), 2 * kEach);
+    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 2 * kEach);
+    EXPECT_FALSE(DeliveryNOExists(*GetDeliveryNO()));
 }
 
 }  // namespace
