@@ -184,21 +184,9 @@ delivery::PreparedNote fortyLines(const QString& no) {
 }
 }  // namespace
 
-void Store(const QString& dir) {
-    const int runs = qEnvironmentVariableIntValue("BENCH_STORE_RUNS") > 0
-                         ? qEnvironmentVariableIntValue("BENCH_STORE_RUNS")
-                         : 30;
-    const QString tag = QString::number(getpid());
-    std::vector<double> app;
-    for (int i = 0; i < runs; ++i) {
-        delivery::PreparedNote note = fortyLines(QStringLiteral("S%1-%2").arg(tag).arg(i));
-        const qint64 s = nowNs();
-        const delivery::StoreResult r = delivery::AddDelivery(note);
-        app.push_back(msSince(s));
-        if (!r.stored) std::fprintf(stderr, "store failed: %s\n", qPrintable(r.message));
-    }
-    if (runs < 5) return;  // the run under strace counts syscalls only
-    data::CloseConnections();
+namespace {
+// The same note's inserts in one transaction on the C API, prepared statements; median ms.
+double storeOnCApi(const QString& dir, const QString& tag, int runs) {
     Db db(dbPath(dir));
     sqlite3_stmt *m = nullptr, *d = nullptr;
     sqlite3_prepare_v2(db.handle(),
@@ -214,7 +202,7 @@ void Store(const QString& dir) {
         -1, &d, nullptr);
     std::vector<double> ref;
     for (int i = 0; i < runs; ++i) {
-        const QByteArray no = QStringLiteral("R%1-%2").arg(tag).arg(i).toUtf8();
+        const QByteArray no = (tag + QString::number(i)).toUtf8();
         const QByteArray text = QStringLiteral("产品").toUtf8();
         const qint64 s = nowNs();
         sqlite3_exec(db.handle(), "BEGIN", nullptr, nullptr, nullptr);
@@ -238,10 +226,33 @@ void Store(const QString& dir) {
     }
     sqlite3_finalize(m);
     sqlite3_finalize(d);
+    return median(ref);
+}
+}  // namespace
+
+void Store(const QString& dir) {
+    const int runs = qEnvironmentVariableIntValue("BENCH_STORE_RUNS") > 0
+                         ? qEnvironmentVariableIntValue("BENCH_STORE_RUNS")
+                         : 30;
+    const QString tag = QString::number(getpid());
+    // The filled folder still has the rollback journal the program used before it switched to
+    // a write-ahead log: the C API on it is the floor of the old store.
+    const double rollback = runs < 5 ? 0 : storeOnCApi(dir, "J" + tag + "-", runs);
+    std::vector<double> app;
+    for (int i = 0; i < runs; ++i) {
+        delivery::PreparedNote note = fortyLines(QStringLiteral("S%1-%2").arg(tag).arg(i));
+        const qint64 s = nowNs();
+        const delivery::StoreResult r = delivery::AddDelivery(note);
+        app.push_back(msSince(s));
+        if (!r.stored) std::fprintf(stderr, "store failed: %s\n", qPrintable(r.message));
+    }
+    if (runs < 5) return;  // the run under strace counts syscalls only
+    data::CloseConnections();
+    const double wal = storeOnCApi(dir, "R" + tag + "-", runs);
     std::printf(
-        "| Store a 40-line note (AddDelivery) | %.2f ms | C API same transaction %.2f ms | %.2f× C "
-        "API; SYNCS |\n",
-        median(app), median(ref), median(app) / median(ref));
+        "| Store a 40-line note (AddDelivery) | %.2f ms | C API same transaction %.2f ms "
+        "(rollback journal %.2f ms) | %.2f× C API; SYNCS |\n",
+        median(app), wal, rollback, median(app) / wal);
 }
 
 void AddNote(const QString& dir) {

@@ -190,8 +190,9 @@ TEST_F(DatabaseBackupTest, GoodRestoreReplacesTheDatabaseAndEndsTheProgram) {
     EXPECT_EQ(endRequests, 1);
     EXPECT_EQ(customers(), QStringList{"备份时的客户"});
     EXPECT_TRUE(QFileInfo::exists(backup));
-    // Nothing is left beside the database.
-    EXPECT_EQ(QDir(data::DataDir()).entryList({"Data.db*"}, QDir::Files), QStringList{"Data.db"});
+    // Nothing is left beside the database (its -wal and -shm are its own).
+    EXPECT_EQ(QDir(data::DataDir()).entryList({"Data.db", "Data.db.*"}, QDir::Files),
+              QStringList{"Data.db"});
 }
 
 TEST_F(DatabaseBackupTest, RestoreRefusesFilesThatAreNotOurDatabase) {
