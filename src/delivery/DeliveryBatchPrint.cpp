@@ -43,9 +43,11 @@ data::Expected<BatchSetup> readTemplate(const QString& templateName) {
     return setup;
 }
 
-// Lays out each note in turn and hands its pages to `page`; stops at the first failure.
+// Lays out each note in turn and hands its pages to `page`; stops at the first failure. What
+// the print leaves out goes to `notices`, each once.
 data::Expected<int> forEachPage(const QStringList& numbers, const QString& templateName,
-                                const std::function<bool(const report::PreparedPage&)>& page) {
+                                const std::function<bool(const report::PreparedPage&)>& page,
+                                QStringList* notices = nullptr) {
     using R = data::Expected<int>;
     if (numbers.isEmpty()) return R::failure(QStringLiteral("没有要打印的送货单。"));
     const auto read = readTemplate(templateName);
@@ -70,6 +72,9 @@ data::Expected<int> forEachPage(const QStringList& numbers, const QString& templ
             report::PrepareReport(setup.tpl, datasets.value(), setup.options);
         if (prepared.pages.isEmpty())
             return R::failure(QStringLiteral("打印模板“%1”没有页面。").arg(templateName));
+        for (const QString& n : prepared.notices) {
+            if (notices && !notices->contains(n)) *notices << n;
+        }
         for (const report::PreparedPage& p : prepared.pages) {
             if (!page(p)) return R::failure(QStringLiteral("无法生成送货单“%1”的页面。").arg(no));
             ++pages;
@@ -89,17 +94,19 @@ QPageLayout pageLayout(const report::PreparedPage& page) {
 data::Expected<report::PreparedReport> PrepareDeliveries(const QStringList& deliveryNOs,
                                                          const QString& templateName) {
     report::PreparedReport all;
-    const auto pages =
-        forEachPage(deliveryNOs, templateName, [&all](const report::PreparedPage& p) {
+    const auto pages = forEachPage(
+        deliveryNOs, templateName,
+        [&all](const report::PreparedPage& p) {
             all.pages << p;
             return true;
-        });
+        },
+        &all.notices);
     if (!pages) return data::Expected<report::PreparedReport>::failure(pages.error());
     return all;
 }
 
 data::Expected<int> ExportDeliveriesPdf(const QStringList& deliveryNOs, const QString& templateName,
-                                        const QString& outPath) {
+                                        const QString& outPath, QStringList* notices) {
     using R = data::Expected<int>;
     if (deliveryNOs.isEmpty()) return R::failure(QStringLiteral("没有要打印的送货单。"));
     QSaveFile file(outPath);
@@ -113,20 +120,23 @@ data::Expected<int> ExportDeliveriesPdf(const QStringList& deliveryNOs, const QS
                                                   .arg(deliveryNOs.size()));
     writer.setCreator(QStringLiteral("Tarnex送货单打印软件"));
     QPainter painter;
-    const auto pages = forEachPage(deliveryNOs, templateName, [&](const report::PreparedPage& p) {
-        writer.setPageLayout(pageLayout(p));
-        // The painter starts with the first page, whose size must be set before.
-        if (!painter.isActive()) {
-            if (!painter.begin(&writer)) return false;
-        } else if (!writer.newPage()) {
-            return false;
-        }
-        painter.save();
-        painter.scale(writer.logicalDpiX() / 96.0, writer.logicalDpiY() / 96.0);
-        report::RenderPage(painter, p);
-        painter.restore();
-        return true;
-    });
+    const auto pages = forEachPage(
+        deliveryNOs, templateName,
+        [&](const report::PreparedPage& p) {
+            writer.setPageLayout(pageLayout(p));
+            // The painter starts with the first page, whose size must be set before.
+            if (!painter.isActive()) {
+                if (!painter.begin(&writer)) return false;
+            } else if (!writer.newPage()) {
+                return false;
+            }
+            painter.save();
+            painter.scale(writer.logicalDpiX() / 96.0, writer.logicalDpiY() / 96.0);
+            report::RenderPage(painter, p);
+            painter.restore();
+            return true;
+        },
+        notices);
     const bool drawn = painter.isActive() && painter.end();
     if (!pages || !drawn) {
         file.cancelWriting();
@@ -173,8 +183,10 @@ int RunBatchExportCommand(const QString& setupError, const QString& numbers, con
             return fail(QStringLiteral("请给出送货单号（--export-pdf NO1,NO2,...）。"));
         }
     }
-    const auto written = ExportDeliveriesPdf(list, templateName, outPath);
+    QStringList notices;
+    const auto written = ExportDeliveriesPdf(list, templateName, outPath, &notices);
     data::SetFailureSink(previous);
+    for (const QString& notice : notices) std::fprintf(stderr, "%s\n", notice.toUtf8().constData());
     if (!written) return fail(written.error());
     return 0;
 }

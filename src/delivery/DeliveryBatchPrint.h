@@ -18,9 +18,10 @@ data::Expected<report::PreparedReport> PrepareDeliveries(const QStringList& deli
                                                          const QString& templateName);
 
 // Writes the notes into one PDF at `outPath`; the number of pages written. Nothing is left
-// at `outPath` when anything fails.
+// at `outPath` when anything fails. What the print leaves out of the template goes to
+// `notices`, each once.
 data::Expected<int> ExportDeliveriesPdf(const QStringList& deliveryNOs, const QString& templateName,
-                                        const QString& outPath);
+                                        const QString& outPath, QStringList* notices = nullptr);
 
 // The command-line export of several notes: `numbers` separated by commas, or every note
 // dated from `from` to `to` (both days included, "yyyy-MM-dd"). Returns the exit code; every

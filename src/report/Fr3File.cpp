@@ -8,8 +8,10 @@
 #include <QXmlStreamWriter>
 #include <cmath>
 
+#include "report/Barcode.h"
 #include "report/FixedRowsScript.h"
 #include "report/Fr3Encoding.h"
+#include "report/PictureData.h"
 #include "report/TemplateProperties.h"
 
 namespace report {
@@ -75,12 +77,34 @@ QList<XmlElement> interleave(const QList<Known>& known, Write write,
 
 // ---- interpreting the tree ---------------------------------------------------------
 
-ReportObject readObject(const XmlElement& e, ObjectKind kind) {
+// What of an object's own properties the engine prints differently, said in the user's words.
+void noticeObject(const ReportObject& o, QStringList& notices) {
+    const QString name = o.name.isEmpty() ? ObjectTag(o.kind) : o.name;
+    if (o.kind == ObjectKind::Picture) {
+        const QString data = AttrValue(o.attrs, "Picture.PropData");
+        const DecodedPicture picture = DecodePicture(data);
+        if (!picture.empty && picture.image.isNull()) {
+            notices << QStringLiteral("图片对象 %1 的图片（%2）无法显示，未打印")
+                           .arg(name, picture.className.isEmpty() ? QStringLiteral("未知格式")
+                                                                  : picture.className);
+        }
+    }
+    if ((o.kind == ObjectKind::Barcode || o.kind == ObjectKind::Barcode2D) &&
+        !BarcodeTypeKnown(o.barType)) {
+        notices << QStringLiteral("条码对象 %1 的类型 %2 不支持，未打印").arg(name, o.barType);
+    }
+    if (o.fillKind == FillKind::Glass) {
+        notices << QStringLiteral("对象 %1 的玻璃效果填充未打印").arg(name);
+    }
+}
+
+ReportObject readObject(const XmlElement& e, ObjectKind kind, QStringList& notices) {
     ReportObject o;
     o.kind = kind;
     o.attrs = e.attrs;
     o.extraChildren = e.children;
     ReadProperties(o, e.attrs);
+    noticeObject(o, notices);
     return o;
 }
 
@@ -98,7 +122,6 @@ void noticeUnprinted(const XmlElement& e, QStringList& notices) {
     static const QList<QPair<QString, QString>> kinds = {
         {"TfrxChartView", "图表对象"},     {"TfrxCrossView", "交叉表对象"},
         {"TfrxDBCrossView", "交叉表对象"}, {"TfrxOLEView", "OLE 对象"},
-        {"TfrxBarCodeView", "条码对象"},   {"TfrxBarcode2DView", "二维码对象"},
         {"TfrxRichView", "RTF 文本对象"},  {"TfrxCheckBoxView", "复选框对象"},
         {"TfrxOverlay", "覆盖区"},
     };
@@ -123,7 +146,7 @@ Band readBand(const XmlElement& e, BandKind kind, QStringList& notices) {
     for (const XmlElement& c : e.children) {
         ObjectKind ok;
         if (ObjectKindOfTag(c.tag, &ok)) {
-            b.objects.append(readObject(c, ok));
+            b.objects.append(readObject(c, ok, notices));
         } else {
             noticeUnprinted(c, notices);
             b.extraChildren.append(c);
@@ -153,7 +176,7 @@ ReportPage readPage(const XmlElement& e, QStringList& notices) {
         if (BandKindOfTag(c.tag, &bk)) {
             p.bands.append(readBand(c, bk, notices));
         } else if (ObjectKindOfTag(c.tag, &ok)) {
-            p.objects.append(readObject(c, ok));
+            p.objects.append(readObject(c, ok, notices));
             p.objectPositions.append(int(p.bands.size()));
         } else {
             noticeUnprinted(c, notices);

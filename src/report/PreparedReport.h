@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "report/Barcode.h"
 #include "report/ReportModel.h"
 
 // A prepared report: pages of positioned primitives, ready to be drawn. Coordinates are
@@ -16,7 +17,7 @@
 namespace report {
 
 struct PageItem {
-    enum Kind { Text, Picture, Line, Shape };
+    enum Kind { Text, Picture, Line, Shape, Barcode };
     Kind kind = Text;
     QString name;  // the template object it came from
     QRectF rect;
@@ -30,12 +31,24 @@ struct PageItem {
     int rotation = 0;
     double gapX = 2, gapY = 1;
     QColor fill;
+    FillKind fillKind = FillKind::Brush;
+    GradientSpec gradient;
     FrameSpec frame;
+    double lineSpacing = 2;
+    bool html = false;
+    bool clipped = true;
 
     // Picture
     QImage image;
     bool keepAspectRatio = true;
     bool center = true;
+
+    // Barcode: the symbol, drawn `zoom` pixels a module from the box's corner (a linear code
+    // narrowed to fit the box, a 2D code as large as the box holds), `text` below it when
+    // `showText`.
+    BarcodeSymbol barcode;
+    double zoom = 1;
+    bool showText = true;
 
     // Line / shape
     QLineF line;

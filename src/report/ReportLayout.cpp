@@ -688,18 +688,26 @@ QList<PageItem> ReportLayout::buildItems(const Band& band, double x0, double y0,
     QList<double> growth;                // how much each item grew with its text
     double h = band.height;
     const auto resolver = [this](const QString& e) { return resolve(e); };
+    const auto fill = [&](PageItem& it, const ReportObject& o) {
+        QStringList problems;
+        FillObjectItem(it, o, resolver, problems);
+        for (const QString& p : problems) notice(p);
+    };
     for (const ReportObject& o : band.objects) {
         if (!o.visible) continue;
         double grew = 0;
         PageItem it = ItemForObject(o, QPointF(x0, y0));
         switch (o.kind) {
+            case ObjectKind::Barcode:
+            case ObjectKind::Barcode2D:
+                fill(it, o);
+                break;
             case ObjectKind::Memo:
-                if (o.allowExpressions)
-                    it.text = ExpandText(it.text, resolver, o.formatKind, o.formatStr);
+                fill(it, o);
                 if (band.stretched && o.stretch != StretchMode::None && it.rotation == 0) {
-                    const double needed =
-                        TextHeight(it.text, MakeFont(o.font), o.width - 2 * o.gapX, o.wordWrap) +
-                        2 * o.gapY;
+                    const double needed = TextHeight(it.text, MakeFont(o.font),
+                                                     o.width - 2 * o.gapX, TextStyleOf(o)) +
+                                          2 * o.gapY;
                     if (needed > it.rect.height()) {
                         grew = needed - it.rect.height();
                         it.rect.setHeight(needed);

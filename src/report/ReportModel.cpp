@@ -52,10 +52,9 @@ namespace {
 
 const QList<QPair<QString, ObjectKind>>& objectTags() {
     static const QList<QPair<QString, ObjectKind>> tags = {
-        {"TfrxMemoView", ObjectKind::Memo},
-        {"TfrxPictureView", ObjectKind::Picture},
-        {"TfrxLineView", ObjectKind::Line},
-        {"TfrxShapeView", ObjectKind::Shape},
+        {"TfrxMemoView", ObjectKind::Memo},       {"TfrxPictureView", ObjectKind::Picture},
+        {"TfrxLineView", ObjectKind::Line},       {"TfrxShapeView", ObjectKind::Shape},
+        {"TfrxBarCodeView", ObjectKind::Barcode}, {"TfrxBarcode2DView", ObjectKind::Barcode2D},
     };
     return tags;
 }

@@ -34,7 +34,7 @@ struct XmlElement {
 enum class HAlign { Left, Center, Right, Block };
 enum class VAlign { Top, Center, Bottom };
 enum class StretchMode { None, ActualHeight, MaxHeight };
-enum class ObjectKind { Memo, Picture, Line, Shape };
+enum class ObjectKind { Memo, Picture, Line, Shape, Barcode, Barcode2D };
 enum class ShapeKind { Rectangle, RoundRectangle, Ellipse };
 
 // Frame sides, as in the file's Frame.Typ bit set.
@@ -47,10 +47,26 @@ struct FontSpec {
     QColor color = Qt::black;
 };
 
+enum class FrameStyle { Solid, Dash, Dot, DashDot, DashDotDot, Double };
+
 struct FrameSpec {
     int typ = 0;
     double width = 1;
     QColor color = Qt::black;
+    FrameStyle style = FrameStyle::Solid;
+};
+
+// How an object's background is filled: the plain colour (ReportObject::fill) or a gradient.
+enum class FillKind { Brush, Gradient, Glass };
+// Horizontal: start colour at the left, end colour at the right; Vertical: top to bottom; the
+// centred, elliptic and rectangular forms run from the start colour at the edges to the end
+// colour in the middle.
+enum class GradientStyle { Horizontal, Vertical, Elliptic, Rectangle, VertCenter, HorizCenter };
+
+struct GradientSpec {
+    QColor start = Qt::white;
+    QColor end = Qt::black;
+    GradientStyle style = GradientStyle::Horizontal;
 };
 
 struct ReportObject {
@@ -75,6 +91,15 @@ struct ReportObject {
     double gapX = 2, gapY = 1;
     QString dataSetName, dataField;
     bool allowExpressions = true;  // false: the text prints as written, brackets and all
+    bool allowHtml = false;        // <b> <i> <u> <s> <font color=...> in the text
+    bool hideZeros = false;        // a value of zero prints as nothing
+    bool autoWidth = false;        // the box is as wide as its text
+    bool clipped = true;           // text stays inside its box
+    // Pixels between lines as the designer counts them; 2, its default, is the font's own line
+    // distance, and other values add or take away the difference.
+    double lineSpacing = 2;
+    FillKind fillKind = FillKind::Brush;
+    GradientSpec gradient;
 
     // Picture
     QImage picture;
@@ -83,6 +108,13 @@ struct ReportObject {
 
     // Line
     bool diagonal = false;
+
+    // Barcode (1D and 2D): the kind of symbol as the file names it (bcCode128, bcCodeQR ...),
+    // the value from `expression` when it is set, else from the data field, else from `text`.
+    QString barType;
+    QString expression;
+    double zoom = 1;
+    bool showText = true;
 
     // Shape
     ShapeKind shape = ShapeKind::Rectangle;

@@ -1,33 +1,128 @@
 #include "report/ReportRenderer.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
+#include <QLinearGradient>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
+#include <QRadialGradient>
 #include <QSaveFile>
+#include <cmath>
 
 #include "report/TextBlock.h"
 
 namespace report {
 namespace {
 
+Qt::PenStyle penStyle(FrameStyle style) {
+    switch (style) {
+        case FrameStyle::Dash:
+            return Qt::DashLine;
+        case FrameStyle::Dot:
+            return Qt::DotLine;
+        case FrameStyle::DashDot:
+            return Qt::DashDotLine;
+        case FrameStyle::DashDotDot:
+            return Qt::DashDotDotLine;
+        default:
+            return Qt::SolidLine;
+    }
+}
+
 void drawFrame(QPainter& p, const QRectF& r, const FrameSpec& frame) {
     if (frame.typ == 0 || frame.width <= 0) return;
     QPen pen(frame.color.isValid() ? frame.color : QColor(Qt::black));
     pen.setWidthF(frame.width);
-    pen.setCapStyle(Qt::SquareCap);
+    pen.setStyle(penStyle(frame.style));
+    pen.setCapStyle(frame.style == FrameStyle::Solid || frame.style == FrameStyle::Double
+                        ? Qt::SquareCap
+                        : Qt::FlatCap);
     p.setPen(pen);
-    if (frame.typ & FrameTop) p.drawLine(r.topLeft(), r.topRight());
-    if (frame.typ & FrameBottom) p.drawLine(r.bottomLeft(), r.bottomRight());
-    if (frame.typ & FrameLeft) p.drawLine(r.topLeft(), r.bottomLeft());
-    if (frame.typ & FrameRight) p.drawLine(r.topRight(), r.bottomRight());
+    const auto sides = [&](const QRectF& b) {
+        if (frame.typ & FrameTop) p.drawLine(b.topLeft(), b.topRight());
+        if (frame.typ & FrameBottom) p.drawLine(b.bottomLeft(), b.bottomRight());
+        if (frame.typ & FrameLeft) p.drawLine(b.topLeft(), b.bottomLeft());
+        if (frame.typ & FrameRight) p.drawLine(b.topRight(), b.bottomRight());
+    };
+    sides(r);
+    if (frame.style == FrameStyle::Double) {
+        // A second line inside the first, one line width apart.
+        const double d = 2 * frame.width;
+        if (r.width() > 2 * d && r.height() > 2 * d) sides(r.adjusted(d, d, -d, -d));
+    }
+}
+
+// The background: the plain colour, or the gradient from the start to the end colour.
+void drawFill(QPainter& p, const PageItem& it) {
+    const QRectF& r = it.rect;
+    if (it.fillKind != FillKind::Gradient) {
+        if (it.fill.isValid()) p.fillRect(r, it.fill);
+        return;
+    }
+    const GradientSpec& g = it.gradient;
+    switch (g.style) {
+        case GradientStyle::Horizontal:
+        case GradientStyle::Vertical: {
+            const bool across = g.style == GradientStyle::Horizontal;
+            QLinearGradient lg(r.topLeft(), across ? r.topRight() : r.bottomLeft());
+            lg.setColorAt(0, g.start);
+            lg.setColorAt(1, g.end);
+            p.fillRect(r, lg);
+            break;
+        }
+        case GradientStyle::HorizCenter:
+        case GradientStyle::VertCenter: {
+            const bool across = g.style == GradientStyle::HorizCenter;
+            QLinearGradient lg(r.topLeft(), across ? r.topRight() : r.bottomLeft());
+            lg.setColorAt(0, g.start);
+            lg.setColorAt(0.5, g.end);
+            lg.setColorAt(1, g.start);
+            p.fillRect(r, lg);
+            break;
+        }
+        case GradientStyle::Elliptic: {
+            p.save();
+            p.setClipRect(r, Qt::IntersectClip);
+            // Scaled so that the circle touches the box's corners.
+            const QPointF c = r.center();
+            p.translate(c);
+            const double rx = r.width() / 2 * M_SQRT2, ry = r.height() / 2 * M_SQRT2;
+            if (rx > 0 && ry > 0) {
+                p.scale(1, ry / rx);
+                QRadialGradient rg(QPointF(0, 0), rx);
+                rg.setColorAt(0, g.end);
+                rg.setColorAt(1, g.start);
+                p.fillRect(QRectF(-rx, -rx, 2 * rx, 2 * rx), rg);
+            }
+            p.restore();
+            break;
+        }
+        case GradientStyle::Rectangle: {
+            // Rectangles shrinking towards the middle, each a step nearer the end colour.
+            constexpr int kSteps = 64;
+            for (int i = 0; i < kSteps; ++i) {
+                const double t = double(i) / (kSteps - 1);
+                const QColor c =
+                    QColor::fromRgbF(g.start.redF() + (g.end.redF() - g.start.redF()) * t,
+                                     g.start.greenF() + (g.end.greenF() - g.start.greenF()) * t,
+                                     g.start.blueF() + (g.end.blueF() - g.start.blueF()) * t);
+                const double f = double(i) / kSteps / 2;
+                p.fillRect(
+                    r.adjusted(r.width() * f, r.height() * f, -r.width() * f, -r.height() * f), c);
+            }
+            break;
+        }
+    }
 }
 
 void drawText(QPainter& p, const PageItem& it) {
-    if (it.fill.isValid()) p.fillRect(it.rect, it.fill);
+    drawFill(p, it);
     if (!it.text.isEmpty()) {
         p.save();
+        if (it.clipped) p.setClipRect(it.rect, Qt::IntersectClip);
         p.setPen(it.font.color.isValid() ? it.font.color : QColor(Qt::black));
         const QFont font = MakeFont(it.font);
         const QPointF c = it.rect.center();
@@ -38,14 +133,64 @@ void drawText(QPainter& p, const PageItem& it) {
         // Rotation is counter-clockwise; Qt turns clockwise.
         if (it.rotation != 0) p.rotate(-it.rotation);
         const QRectF box(-w / 2 + it.gapX, -h / 2 + it.gapY, w - 2 * it.gapX, h - 2 * it.gapY);
-        DrawTextBlock(p, box, it.text, font, it.hAlign, it.vAlign, it.wordWrap);
+        TextStyle style;
+        style.hAlign = it.hAlign;
+        style.vAlign = it.vAlign;
+        style.wordWrap = it.wordWrap;
+        style.lineSpacing = it.lineSpacing;
+        style.html = it.html;
+        DrawTextBlock(p, box, it.text, font, style);
+        p.restore();
+    }
+    drawFrame(p, it.rect, it.frame);
+}
+
+void drawBarcode(QPainter& p, const PageItem& it) {
+    drawFill(p, it);
+    const BarcodeSymbol& symbol = it.barcode;
+    if (symbol.ok() && symbol.size.width() > 0 && symbol.size.height() > 0) {
+        p.save();
+        p.setClipRect(it.rect, Qt::IntersectClip);
+        const bool sideways = it.rotation == 90 || it.rotation == 270;
+        const double w = sideways ? it.rect.height() : it.rect.width();
+        const double h = sideways ? it.rect.width() : it.rect.height();
+        p.translate(it.rect.center());
+        if (it.rotation != 0) p.rotate(-it.rotation);
+        p.translate(-w / 2, -h / 2);
+        // Bars meet edge to edge; smoothing would leave seams between them.
+        p.setRenderHint(QPainter::Antialiasing, false);
+        const QColor ink = Qt::black;
+        if (symbol.twoD) {
+            const double module = qMin(w / symbol.size.width(), h / symbol.size.height());
+            for (const QRectF& b : symbol.bars) {
+                p.fillRect(
+                    QRectF(b.x() * module, b.y() * module, b.width() * module, b.height() * module),
+                    ink);
+            }
+        } else {
+            const QFont font = MakeFont(it.font);
+            const double textHeight =
+                it.showText && !symbol.text.isEmpty() ? QFontMetricsF(font).height() : 0;
+            const double barHeight = qMax(1.0, h - textHeight);
+            double module = it.zoom > 0 ? it.zoom : 1;
+            if (symbol.size.width() * module > w) module = w / symbol.size.width();
+            for (const QRectF& b : symbol.bars)
+                p.fillRect(QRectF(b.x() * module, 0, b.width() * module, barHeight), ink);
+            if (textHeight > 0) {
+                p.setRenderHint(QPainter::Antialiasing, true);
+                p.setPen(it.font.color.isValid() ? it.font.color : ink);
+                p.setFont(font);
+                p.drawText(QRectF(0, barHeight, symbol.size.width() * module, textHeight),
+                           Qt::AlignHCenter | Qt::AlignTop, symbol.text);
+            }
+        }
         p.restore();
     }
     drawFrame(p, it.rect, it.frame);
 }
 
 void drawPicture(QPainter& p, const PageItem& it) {
-    if (it.fill.isValid()) p.fillRect(it.rect, it.fill);
+    drawFill(p, it);
     if (!it.image.isNull()) {
         QRectF target = it.rect;
         if (it.keepAspectRatio) {
@@ -62,6 +207,7 @@ void drawPicture(QPainter& p, const PageItem& it) {
 void drawLine(QPainter& p, const PageItem& it) {
     QPen pen(it.frame.color.isValid() ? it.frame.color : QColor(Qt::black));
     pen.setWidthF(it.frame.width > 0 ? it.frame.width : 1);
+    pen.setStyle(penStyle(it.frame.style));
     p.setPen(pen);
     p.drawLine(it.line);
 }
@@ -70,7 +216,26 @@ void drawShape(QPainter& p, const PageItem& it) {
     QPen pen(it.frame.color.isValid() ? it.frame.color : QColor(Qt::black));
     pen.setWidthF(it.frame.width > 0 ? it.frame.width : 1);
     p.setPen(pen);
-    p.setBrush(it.fill.isValid() ? QBrush(it.fill) : QBrush(Qt::NoBrush));
+    if (it.fillKind == FillKind::Gradient) {
+        // The shape's outline holds the gradient.
+        QPainterPath outline;
+        if (it.shape == ShapeKind::Ellipse) {
+            outline.addEllipse(it.rect);
+        } else if (it.shape == ShapeKind::RoundRectangle) {
+            outline.addRoundedRect(it.rect, 6, 6);
+        } else {
+            outline.addRect(it.rect);
+        }
+        p.save();
+        p.setClipPath(outline, Qt::IntersectClip);
+        drawFill(p, it);
+        p.restore();
+        p.setBrush(Qt::NoBrush);
+    } else {
+        p.setBrush(it.fill.isValid() ? QBrush(it.fill) : QBrush(Qt::NoBrush));
+    }
+    pen.setStyle(penStyle(it.frame.style));
+    p.setPen(pen);
     switch (it.shape) {
         case ShapeKind::Ellipse:
             p.drawEllipse(it.rect);
@@ -105,6 +270,9 @@ void drawItem(QPainter& p, const PageItem& it) {
         case PageItem::Shape:
             drawShape(p, it);
             break;
+        case PageItem::Barcode:
+            drawBarcode(p, it);
+            break;
     }
 }
 
@@ -137,6 +305,8 @@ PageItem ItemForObject(const ReportObject& o, const QPointF& origin) {
     it.rect = QRectF(origin.x() + o.left, origin.y() + o.top, o.width, o.height);
     it.frame = o.frame;
     it.fill = o.fill;
+    it.fillKind = o.fillKind;
+    it.gradient = o.gradient;
     switch (o.kind) {
         case ObjectKind::Memo:
             it.kind = PageItem::Text;
@@ -151,6 +321,20 @@ PageItem ItemForObject(const ReportObject& o, const QPointF& origin) {
             it.rotation = ((o.rotation % 360) + 360) % 360;
             it.gapX = o.gapX;
             it.gapY = o.gapY;
+            it.lineSpacing = o.lineSpacing;
+            it.html = o.allowHtml;
+            it.clipped = o.clipped;
+            break;
+        case ObjectKind::Barcode:
+        case ObjectKind::Barcode2D:
+            // The template's own value; a report fills in the expression (FillObjectItem).
+            it.kind = PageItem::Barcode;
+            it.font = o.font;
+            it.rotation = ((o.rotation % 360) + 360) % 360;
+            it.zoom = o.zoom;
+            it.showText = o.showText;
+            it.text = o.expression.isEmpty() ? o.text : o.expression;
+            it.barcode = EncodeBarcode(o.barType, it.text);
             break;
         case ObjectKind::Picture:
             it.kind = PageItem::Picture;
@@ -171,6 +355,59 @@ PageItem ItemForObject(const ReportObject& o, const QPointF& origin) {
             break;
     }
     return it;
+}
+
+namespace {
+
+bool isZero(const QVariant& v) {
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok && d == 0;
+}
+
+}  // namespace
+
+void FillObjectItem(PageItem& it, const ReportObject& o, const ExpressionResolver& resolve,
+                    QStringList& notices) {
+    if (o.kind == ObjectKind::Memo) {
+        if (o.allowExpressions) {
+            ExpressionResolver values = resolve;
+            if (o.hideZeros) {
+                values = [&resolve](const QString& e) {
+                    QVariant v = resolve(e);
+                    return isZero(v) ? QVariant() : v;
+                };
+            }
+            it.text = ExpandText(it.text, values, o.formatKind, o.formatStr);
+        }
+        if (o.autoWidth && it.rotation == 0) {
+            const double w = TextWidth(it.text, MakeFont(o.font), TextStyleOf(o)) + 2 * o.gapX + 1;
+            const double right = it.rect.right();
+            const double center = it.rect.center().x();
+            it.rect.setWidth(w);
+            if (o.hAlign == HAlign::Right) it.rect.moveRight(right);
+            if (o.hAlign == HAlign::Center) it.rect.moveLeft(center - w / 2);
+        }
+        return;
+    }
+    if (o.kind != ObjectKind::Barcode && o.kind != ObjectKind::Barcode2D) return;
+    QString value;
+    if (!o.expression.isEmpty()) {
+        value = FormatValue(resolve(o.expression), QString(), QString());
+    } else if (!o.dataField.isEmpty()) {
+        value = FormatValue(resolve(QStringLiteral("%1.\"%2\"").arg(o.dataSetName, o.dataField)),
+                            QString(), QString());
+    } else {
+        value = ExpandText(o.text, resolve, QString(), QString());
+    }
+    it.text = value;
+    it.barcode = EncodeBarcode(o.barType, value);
+    if (!it.barcode.ok()) {
+        const QString notice =
+            QStringLiteral("条码 %1（%2）无法打印内容“%3”：%4")
+                .arg(o.name, BarcodeTypeName(o.barType), value.left(40), it.barcode.error);
+        if (!notices.contains(notice)) notices << notice;
+    }
 }
 
 bool RenderToPagedDevice(QPagedPaintDevice& device, const PreparedReport& report) {

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "data/Expected.h"
+#include "report/Expression.h"
 #include "report/PreparedReport.h"
 
 class QPainter;
@@ -23,6 +24,13 @@ void DrawPageItem(QPainter& painter, const PageItem& item);
 // A template object as a page item with its top-left band corner at `origin`: the text as
 // written in the template (expressions not filled in), the template's own picture.
 PageItem ItemForObject(const ReportObject& object, const QPointF& origin = {});
+
+// Fills in what a report gives an object's item made by ItemForObject: a memo's text with
+// its expressions filled in (zeros left out under HideZeros, the box as wide as the text under
+// AutoWidth), a barcode's value and its symbol. Where the item cannot print what the template
+// asks for (a value the barcode cannot encode), a notice for the user goes to `notices`.
+void FillObjectItem(PageItem& item, const ReportObject& object, const ExpressionResolver& resolve,
+                    QStringList& notices);
 
 // Draws every page on a paged device (PDF writer, printer) at its true size: each page's
 // paper size is set before it is drawn and nothing is scaled to fit.

@@ -5,6 +5,7 @@
 
 #include "report/Expression.h"
 #include "report/Fr3Values.h"
+#include "report/PictureData.h"
 
 namespace report {
 
@@ -156,6 +157,10 @@ auto enumSetter(E S::*m) {
 
 #define MEMBER(S, m) getter(&S::m), setter(&S::m)
 #define ENUM_MEMBER(S, m) enumGetter(&S::m), enumSetter(&S::m)
+#define NESTED_ENUM(S, a, b)                                                  \
+    std::function<QVariant(const S&)>([](const S& s) { return int(s.a.b); }), \
+        std::function<void(S&, const QVariant&)>(                             \
+            [](S& s, const QVariant& v) { s.a.b = decltype(s.a.b)(v.toInt()); })
 #define NESTED(S, a, b)                                                                       \
     std::function<QVariant(const S&)>([](const S& s) { return QVariant::fromValue(s.a.b); }), \
         std::function<void(S&, const QVariant&)>(                                             \
@@ -163,6 +168,10 @@ auto enumSetter(E S::*m) {
 
 QList<ObjectProperty> makeObjectProperties() {
     const auto memo = {ObjectKind::Memo};
+    const auto withText = {ObjectKind::Memo, ObjectKind::Barcode, ObjectKind::Barcode2D};
+    const auto barcodes = {ObjectKind::Barcode, ObjectKind::Barcode2D};
+    const auto filled = {ObjectKind::Memo, ObjectKind::Picture, ObjectKind::Shape,
+                         ObjectKind::Barcode, ObjectKind::Barcode2D};
     return {
         make<O>("Name", "名称", T::Text, QString(), MEMBER(O, name)),
         bounded(make<O>("Left", "左", T::Number, 0.0, MEMBER(O, left), U::Pixel), -kPositionLimit,
@@ -180,20 +189,38 @@ QList<ObjectProperty> makeObjectProperties() {
             make<O>("Frame.Width", "边框宽度", T::Number, 1.0, NESTED(O, frame, width), U::Pixel),
             0, kFrameLimit),
         make<O>("Frame.Color", "边框颜色", T::Color, QColor(Qt::black), NESTED(O, frame, color)),
+        named(make<O>("Frame.Style", "边框线型", T::Enum, 0, NESTED_ENUM(O, frame, style)),
+              {"fsSolid", "fsDash", "fsDot", "fsDashDot", "fsDashDotDot", "fsDouble"},
+              {"实线", "虚线", "点线", "点划线", "双点划线", "双线"}),
         make<O>("Color", "填充颜色", T::Color, QColor(), MEMBER(O, fill)),
-        only(make<O>("Text", "文本", T::Text, QString(), MEMBER(O, text)), memo),
+        only(named(make<O>("FillType", "填充方式", T::Enum, 0, ENUM_MEMBER(O, fillKind)),
+                   {"ftBrush", "ftGradient", "ftGlass"}, {"纯色", "渐变", "玻璃"}),
+             filled),
+        only(make<O>("Fill.StartColor", "渐变起始颜色", T::Color, QColor(Qt::white),
+                     NESTED(O, gradient, start)),
+             filled),
+        only(make<O>("Fill.EndColor", "渐变结束颜色", T::Color, QColor(Qt::black),
+                     NESTED(O, gradient, end)),
+             filled),
+        only(named(make<O>("Fill.GradientStyle", "渐变方式", T::Enum, 0,
+                           NESTED_ENUM(O, gradient, style)),
+                   {"gsHorizontal", "gsVertical", "gsElliptic", "gsRectangle", "gsVertCenter",
+                    "gsHorizCenter"},
+                   {"水平", "垂直", "椭圆", "矩形", "垂直居中", "水平居中"}),
+             filled),
+        only(make<O>("Text", "文本", T::Text, QString(), MEMBER(O, text)), withText),
         only(make<O>("Font.Name", "字体", T::Text, QStringLiteral("Arial"), NESTED(O, font, name)),
-             memo),
+             withText),
         only(bounded(
                  make<O>("Font.Height", "字高", T::Integer, -13, NESTED(O, font, height), U::Pixel),
                  -kFontLimit, kFontLimit),
-             memo),
+             withText),
         only(named(make<O>("Font.Style", "字形", T::Flags, 0, NESTED(O, font, style)),
                    {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"},
                    {"粗体", "斜体", "下划线", "删除线"}),
-             memo),
+             withText),
         only(make<O>("Font.Color", "文字颜色", T::Color, QColor(Qt::black), NESTED(O, font, color)),
-             memo),
+             withText),
         only(named(make<O>("HAlign", "水平对齐", T::Enum, 0, ENUM_MEMBER(O, hAlign)),
                    {"haLeft", "haCenter", "haRight", "haBlock"}, {"左", "居中", "右", "两端"}),
              memo),
@@ -203,7 +230,7 @@ QList<ObjectProperty> makeObjectProperties() {
         only(make<O>("WordWrap", "自动换行", T::Bool, true, MEMBER(O, wordWrap)), memo),
         only(bounded(make<O>("Rotation", "旋转", T::Integer, 0, MEMBER(O, rotation), U::Degree),
                      -kRotationLimit, kRotationLimit),
-             memo),
+             withText),
         only(make<O>("DisplayFormat.Kind", "显示格式类型", T::Text, QString(),
                      MEMBER(O, formatKind)),
              memo),
@@ -220,10 +247,29 @@ QList<ObjectProperty> makeObjectProperties() {
         only(bounded(make<O>("GapY", "垂直边距", T::Number, 1.0, MEMBER(O, gapY), U::Pixel),
                      -kGapLimit, kGapLimit),
              memo),
-        only(make<O>("DataSetName", "数据集", T::Text, QString(), MEMBER(O, dataSetName)), memo),
-        only(make<O>("DataField", "数据字段", T::Text, QString(), MEMBER(O, dataField)), memo),
+        only(make<O>("DataSetName", "数据集", T::Text, QString(), MEMBER(O, dataSetName)),
+             withText),
+        only(make<O>("DataField", "数据字段", T::Text, QString(), MEMBER(O, dataField)), withText),
         only(make<O>("AllowExpressions", "计算表达式", T::Bool, true, MEMBER(O, allowExpressions)),
              memo),
+        only(make<O>("AllowHTMLTags", "HTML 标记", T::Bool, false, MEMBER(O, allowHtml)), memo),
+        only(make<O>("HideZeros", "不显示零", T::Bool, false, MEMBER(O, hideZeros)), memo),
+        only(make<O>("AutoWidth", "自动宽度", T::Bool, false, MEMBER(O, autoWidth)), memo),
+        only(make<O>("Clipped", "裁剪", T::Bool, true, MEMBER(O, clipped)), memo),
+        only(bounded(
+                 make<O>("LineSpacing", "行距", T::Number, 2.0, MEMBER(O, lineSpacing), U::Pixel),
+                 -kGapLimit, kGapLimit),
+             memo),
+        only(
+            make<O>("BarType", "条码类型", T::Text, QStringLiteral("bcCode39"), MEMBER(O, barType)),
+            {ObjectKind::Barcode}),
+        only(
+            make<O>("BarType", "条码类型", T::Text, QStringLiteral("bcCodeQR"), MEMBER(O, barType)),
+            {ObjectKind::Barcode2D}),
+        only(make<O>("Expression", "表达式", T::Text, QString(), MEMBER(O, expression)), barcodes),
+        only(bounded(make<O>("Zoom", "缩放", T::Number, 1.0, MEMBER(O, zoom)), 0.01, 100),
+             barcodes),
+        only(make<O>("ShowText", "显示文字", T::Bool, true, MEMBER(O, showText)), barcodes),
         only(make<O>("Picture.PropData", "图片", T::Picture, QImage(), MEMBER(O, picture)),
              {ObjectKind::Picture}),
         only(make<O>("KeepAspectRatio", "保持比例", T::Bool, true, MEMBER(O, keepAspectRatio)),

@@ -235,6 +235,9 @@ ItemId DesignScene::insertObject(ObjectKind kind, ItemId band, const QPointF& at
             text = QStringLiteral("插入图片");
             break;
         }
+        case ObjectKind::Barcode:
+        case ObjectKind::Barcode2D:
+            return 0;  // barcodes come with the templates; the designer does not insert them
     }
     auto* command = new InsertObjectsCommand(doc_, {{band, o}}, text);
     stack_->push(command);
