@@ -72,11 +72,15 @@ void TemplateDocument::setTemplate(Template tpl) {
     AssignIds(tpl_);
     lastId_ = 0;
     for (const ReportPage& page : tpl_.pages) {
+        for (const ReportObject& o : page.objects) lastId_ = qMax(lastId_, o.id);
         for (const Band& band : page.bands) {
             lastId_ = qMax(lastId_, band.id);
             for (const ReportObject& o : band.objects) lastId_ = qMax(lastId_, o.id);
         }
     }
+    pageAreas_.clear();
+    removedPositions_.clear();
+    for (qsizetype p = 0; p < tpl_.pages.size(); ++p) pageAreas_ << freshId();
     emit reset();
     emit changed();
 }
@@ -84,6 +88,10 @@ void TemplateDocument::setTemplate(Template tpl) {
 TemplateDocument::Where TemplateDocument::locate(ItemId id) const {
     if (id == 0) return {};
     for (int p = 0; p < tpl_.pages.size(); ++p) {
+        const QList<ReportObject>& onPage = tpl_.pages[p].objects;
+        for (int o = 0; o < onPage.size(); ++o) {
+            if (onPage[o].id == id) return {p, -1, o};
+        }
         const QList<Band>& bands = tpl_.pages[p].bands;
         for (int b = 0; b < bands.size(); ++b) {
             if (bands[b].id == id) return {p, b, -1};
@@ -103,7 +111,9 @@ const Band* TemplateDocument::band(ItemId id) const {
 
 const ReportObject* TemplateDocument::object(ItemId id) const {
     const Where w = locate(id);
-    return w.object >= 0 ? &tpl_.pages[w.page].bands[w.band].objects[w.object] : nullptr;
+    if (w.object < 0) return nullptr;
+    const ReportPage& page = tpl_.pages[w.page];
+    return w.band >= 0 ? &page.bands[w.band].objects[w.object] : &page.objects[w.object];
 }
 
 Band* TemplateDocument::bandPtr(ItemId id) { return const_cast<Band*>(band(id)); }
@@ -114,10 +124,12 @@ ReportObject* TemplateDocument::objectPtr(ItemId id) {
 
 ItemId TemplateDocument::bandOf(ItemId objectId) const {
     const Where w = locate(objectId);
-    return w.object >= 0 ? tpl_.pages[w.page].bands[w.band].id : 0;
+    if (w.object < 0) return 0;
+    return w.band >= 0 ? tpl_.pages[w.page].bands[w.band].id : pageAreas_.value(w.page);
 }
 
 int TemplateDocument::pageOf(ItemId bandId) const {
+    if (const int area = pageOfArea(bandId); area >= 0) return area;
     const Where w = locate(bandId);
     return w.object < 0 ? w.page : -1;
 }
@@ -138,12 +150,17 @@ QList<ItemId> TemplateDocument::objectIds(ItemId bandId) const {
     QList<ItemId> ids;
     if (const Band* b = band(bandId)) {
         for (const ReportObject& o : b->objects) ids << o.id;
+    } else if (const int page = pageOfArea(bandId); page >= 0) {
+        for (const ReportObject& o : tpl_.pages[page].objects) ids << o.id;
     }
     return ids;
 }
 
 ItemId TemplateDocument::findObjectByName(const QString& name) const {
     for (const ReportPage& page : tpl_.pages) {
+        for (const ReportObject& o : page.objects) {
+            if (o.name.compare(name, Qt::CaseInsensitive) == 0) return o.id;
+        }
         for (const Band& band : page.bands) {
             for (const ReportObject& o : band.objects) {
                 if (o.name.compare(name, Qt::CaseInsensitive) == 0) return o.id;
@@ -169,15 +186,40 @@ QString TemplateDocument::uniqueName(const QString& stem) const {
     }
 }
 
-bool TemplateDocument::idInUse(ItemId id) const { return locate(id).page >= 0; }
+bool TemplateDocument::idInUse(ItemId id) const {
+    return locate(id).page >= 0 || pageOfArea(id) >= 0;
+}
 
 ItemId TemplateDocument::freshId() { return ++lastId_; }
 
 ItemId TemplateDocument::insertObject(ItemId bandId, ReportObject object, int index) {
     Band* b = bandPtr(bandId);
-    if (!b) return 0;
+    const int page = pageOfArea(bandId);
+    if (!b && page < 0) return 0;
     if (object.id == 0 || idInUse(object.id)) object.id = freshId();
     lastId_ = qMax(lastId_, object.id);
+    if (!b) {
+        // On the page: it keeps its place among the bands when it is put back, else stands
+        // with the object it is put before, or after the bands.
+        ReportPage& p = tpl_.pages[page];
+        QList<ReportObject>& list = p.objects;
+        const int n = int(list.size());
+        const int at = index < 0 || index > n ? n : index;
+        const int low = at > 0 ? p.objectPositions.value(at - 1, 0) : 0;
+        const int high =
+            at < n ? p.objectPositions.value(at, int(p.bands.size())) : int(p.bands.size());
+        const int position =
+            qBound(low, removedPositions_.value(object.id, at < n ? high : int(p.bands.size())),
+                   qMax(low, high));
+        removedPositions_.remove(object.id);
+        while (p.objectPositions.size() < n) p.objectPositions << int(p.bands.size());
+        p.objectPositions.insert(at, position);
+        list.insert(at, std::move(object));
+        const ItemId id = list[at].id;
+        emit objectAdded(id);
+        emit changed();
+        return id;
+    }
     const int at = insertAt(b->objects, b->extraPositions, std::move(object), index);
     const ItemId id = b->objects[at].id;
     emit objectAdded(id);
@@ -188,6 +230,16 @@ ItemId TemplateDocument::insertObject(ItemId bandId, ReportObject object, int in
 ReportObject TemplateDocument::removeObject(ItemId id) {
     const Where w = locate(id);
     if (w.object < 0) return {};
+    if (w.band < 0) {
+        ReportPage& p = tpl_.pages[w.page];
+        if (w.object < p.objectPositions.size()) {
+            removedPositions_.insert(id, p.objectPositions.takeAt(w.object));
+        }
+        ReportObject taken = p.objects.takeAt(w.object);
+        emit objectRemoved(id, pageAreas_.value(w.page));
+        emit changed();
+        return taken;
+    }
     Band& b = tpl_.pages[w.page].bands[w.band];
     ReportObject taken = takeAt(b.objects, b.extraPositions, w.object);
     emit objectRemoved(id, b.id);
@@ -207,7 +259,7 @@ bool TemplateDocument::setObject(ItemId id, const ReportObject& values) {
 
 bool TemplateDocument::moveObject(ItemId id, ItemId toBand, int index) {
     const ItemId from = bandOf(id);
-    if (!from || !band(toBand)) return false;
+    if (!from || (!band(toBand) && pageOfArea(toBand) < 0)) return false;
     QSignalBlocker quiet(this);
     ReportObject o = removeObject(id);
     insertObject(toBand, std::move(o), index);
@@ -296,10 +348,14 @@ bool TemplateDocument::setPage(int page, const ReportPage& values) {
     if (page < 0 || page >= tpl_.pages.size()) return false;
     ReportPage& p = tpl_.pages[page];
     QList<Band> bands = std::move(p.bands);
+    QList<ReportObject> objects = std::move(p.objects);
+    QList<int> objectPositions = std::move(p.objectPositions);
     QList<XmlElement> extras = std::move(p.extraChildren);
     QList<int> positions = std::move(p.extraPositions);
     p = values;
     p.bands = std::move(bands);
+    p.objects = std::move(objects);
+    p.objectPositions = std::move(objectPositions);
     p.extraChildren = std::move(extras);
     p.extraPositions = std::move(positions);
     emit pageChanged(page);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -34,10 +35,16 @@ public:
     // ---- finding ----
     const Band* band(ItemId id) const;
     const ReportObject* object(ItemId id) const;
-    // The band holding the object, or 0.
+    // The band holding the object (for an object on the page outside the bands, that page's
+    // area), or 0.
     ItemId bandOf(ItemId objectId) const;
-    // Index of the page holding the band, or -1.
+    // Index of the page holding the band (or being the area), or -1.
     int pageOf(ItemId bandId) const;
+    // The id that stands for a page's own objects, those outside any band: objects are put
+    // there, moved there and listed there as in a band. 0 for no such page.
+    ItemId pageArea(int page) const { return pageAreas_.value(page); }
+    // Index of the page whose area `id` is, or -1.
+    int pageOfArea(ItemId id) const { return int(pageAreas_.indexOf(id)); }
     // Index of the object within its band, or of the band within its page; -1 when unknown.
     int indexOf(ItemId id) const;
     QList<ItemId> bandIds(int page) const;
@@ -68,7 +75,7 @@ public:
     bool setBandProperty(ItemId id, const QString& attr, const QVariant& value);
     QVariant bandProperty(ItemId id, const QString& attr) const;
 
-    // Replaces the page's own values (paper, margins, orientation); its bands stay.
+    // Replaces the page's own values (paper, margins, orientation); its bands and objects stay.
     bool setPage(int page, const ReportPage& values);
     bool setPageProperty(int page, const QString& attr, const QVariant& value);
     QVariant pageProperty(int page, const QString& attr) const;
@@ -101,6 +108,9 @@ private:
     QByteArray loadedBytes_;  // the file as read or last saved
     QByteArray loadedXml_;    // what the writer makes of the template as it was then
     ItemId lastId_ = 0;
+    QList<ItemId> pageAreas_;
+    // Where a removed page object stood among the bands, for putting it back there.
+    QHash<ItemId, int> removedPositions_;
 };
 
 }  // namespace report

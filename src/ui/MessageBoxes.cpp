@@ -1,6 +1,7 @@
 #include "ui/MessageBoxes.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -61,6 +62,9 @@ public:
     bool openFolder(const QString& path) override {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     }
+    QColor chooseColor(QWidget* parent, const QColor& initial) override {
+        return QColorDialog::getColor(initial, parent);
+    }
 };
 
 RealUiServices& realServices() {
@@ -74,6 +78,8 @@ UiServices*& current() {
 }
 
 }  // namespace
+
+QColor UiServices::chooseColor(QWidget*, const QColor&) { return {}; }
 
 UiServices& Ui() { return current() ? *current() : realServices(); }
 

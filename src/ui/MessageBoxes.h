@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QColor;
 class QWidget;
 
 // Everything that would wait on the user or reach outside the program goes through the
@@ -29,6 +30,9 @@ public:
     virtual Answer askYesNoCancel(const QString& title, const QString& text) {
         return message(MessageKind::Confirm, title, text) ? Answer::Yes : Answer::No;
     }
+    // A colour chosen starting from `initial`; an invalid colour when cancelled. Without an
+    // override nothing is chosen.
+    virtual QColor chooseColor(QWidget* parent, const QColor& initial);
 };
 
 // The services in use; never null. SetUiServices(nullptr) restores the real dialogs.

@@ -10,12 +10,14 @@
 #include "report/designer/Background.h"
 #include "report/designer/commands/MoveObjectsCommand.h"
 #include "report/designer/commands/ResizeObjectsCommand.h"
+#include "report/designer/commands/SetBandPropertyCommand.h"
 
 namespace report::designer {
 namespace {
 
 constexpr double kDragStartPx = 3;  // screen pixels the mouse moves before a drag starts
 constexpr double kMinSize = 2;      // smallest width or height a handle leaves
+constexpr double kEdgePx = 3;       // screen pixels either side of a band's bottom edge
 
 double round2(double v) { return std::round(v * 100) / 100; }
 
@@ -55,10 +57,24 @@ DesignScene::~DesignScene() {
     clear();
 }
 
+void DesignScene::setPage(int page) {
+    if (page < 0 || page >= doc_->model().pages.size() || page == page_) return;
+    {
+        const QSignalBlocker block(this);
+        clearSelection();
+        selectionOrder_.clear();
+    }
+    setPendingInsert(std::nullopt);
+    page_ = page;
+    rebuild();
+}
+
 void DesignScene::layOutBands() {
     bandAreas_.clear();
     bandOrder_.clear();
     if (doc_->model().pages.isEmpty()) return;
+    // A template read anew may have fewer pages.
+    page_ = qBound(0, page_, int(doc_->model().pages.size()) - 1);
     const ReportPage& page = doc_->model().pages[this->page()];
     const QSizeF paper(page.paperWidth * kPxPerMm, page.paperHeight * kPxPerMm);
     const QMarginsF margins(page.leftMargin * kPxPerMm, page.topMargin * kPxPerMm,
@@ -111,7 +127,7 @@ void DesignScene::rebuild() {
     }
     // Objects
     QSet<ItemId> present;
-    for (ItemId bandId : bandOrder_) {
+    for (ItemId bandId : containers()) {
         for (ItemId id : doc_->objectIds(bandId)) {
             present.insert(id);
             ObjectItem* item = objects_.value(id);
@@ -132,8 +148,12 @@ void DesignScene::rebuild() {
             ++it;
         }
     }
-    // The z order follows the file order, as printing draws it.
+    // The z order follows the file order, as printing draws it: the page's own objects
+    // under what the bands print.
     qreal z = 0;
+    for (ItemId id : doc_->objectIds(doc_->pageArea(page_))) {
+        objects_.value(id)->setZValue(z += 0.001);
+    }
     for (ItemId bandId : bandOrder_) {
         for (ItemId id : doc_->objectIds(bandId)) objects_.value(id)->setZValue(z += 0.001);
     }
@@ -213,7 +233,16 @@ ItemId DesignScene::targetBand() const {
     return bandOrder_.value(0);
 }
 
-QPointF DesignScene::bandOrigin(ItemId band) const { return bandAreas_.value(band).topLeft(); }
+QList<ItemId> DesignScene::containers() const {
+    QList<ItemId> all = bandOrder_;
+    if (const ItemId area = doc_->pageArea(page_)) all << area;
+    return all;
+}
+
+QPointF DesignScene::bandOrigin(ItemId band) const {
+    if (band && band == doc_->pageArea(page_)) return paper_->contentRect().topLeft();
+    return bandAreas_.value(band).topLeft();
+}
 
 ItemId DesignScene::bandAt(const QPointF& p) const {
     for (ItemId id : bandOrder_) {
@@ -222,6 +251,19 @@ ItemId DesignScene::bandAt(const QPointF& p) const {
         if (p.y() >= withCaption.top() && p.y() < area.bottom() && p.x() >= area.left() - 40 &&
             p.x() <= area.right() + 40) {
             return id;
+        }
+    }
+    return 0;
+}
+
+ItemId DesignScene::bandEdgeAt(const QPointF& p) const {
+    const double tolerance = kEdgePx / viewScale();
+    // From the bottom up, so that a band of no height can still be pulled open.
+    for (auto it = bandOrder_.crbegin(); it != bandOrder_.crend(); ++it) {
+        const QRectF area = bandAreas_.value(*it);
+        if (std::abs(p.y() - area.bottom()) <= tolerance && p.x() >= area.left() &&
+            p.x() <= area.right()) {
+            return *it;
         }
     }
     return 0;
@@ -258,7 +300,9 @@ void DesignScene::mousePressEvent(QGraphicsSceneMouseEvent* event) {
     dragging_ = false;
     pressPos_ = event->scenePos();
     if (pendingInsert_) {
-        const ItemId band = bandAt(pressPos_);
+        // Outside the bands a new object goes onto the page itself.
+        ItemId band = bandAt(pressPos_);
+        if (!band && paper_->contentRect().contains(pressPos_)) band = doc_->pageArea(page_);
         if (band) {
             const ObjectKind kind = *pendingInsert_;
             setPendingInsert(std::nullopt);
@@ -283,6 +327,14 @@ void DesignScene::mousePressEvent(QGraphicsSceneMouseEvent* event) {
                 return;
             }
         }
+    }
+    // The bottom edge of a band changes its height.
+    if (const ItemId band = shift ? 0 : bandEdgeAt(pressPos_)) {
+        mode_ = Mode::BandHeight;
+        grabbedBand_ = band;
+        startHeight_ = doc_->band(band)->height;
+        event->accept();
+        return;
     }
     if (ObjectItem* item = objectAt(pressPos_)) {
         if (shift) {
@@ -314,7 +366,10 @@ void DesignScene::mousePressEvent(QGraphicsSceneMouseEvent* event) {
 }
 
 void DesignScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
-    if (mode_ == Mode::None) return QGraphicsScene::mouseMoveEvent(event);
+    if (mode_ == Mode::None) {
+        if (!(event->buttons() & Qt::LeftButton)) updateCursor(event->scenePos());
+        return QGraphicsScene::mouseMoveEvent(event);
+    }
     const QPointF delta = event->scenePos() - pressPos_;
     if (!dragging_) {
         if (std::abs(delta.x()) + std::abs(delta.y()) < kDragStartPx / viewScale()) return;
@@ -338,8 +393,47 @@ void DesignScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
         preview.width = r.width();
         preview.height = r.height();
         grabbed_->setObject(preview, origin);
+    } else if (mode_ == Mode::BandHeight) {
+        showBandHeight(draggedBandHeight(event->scenePos()));
     }
     event->accept();
+}
+
+void DesignScene::updateCursor(const QPointF& scenePos) {
+    Qt::CursorShape shape = pendingInsert_ ? Qt::CrossCursor : Qt::ArrowCursor;
+    if (!pendingInsert_ && bandEdgeAt(scenePos)) shape = Qt::SizeVerCursor;
+    for (QGraphicsView* v : views()) {
+        if (v->viewport()->cursor().shape() != shape) v->viewport()->setCursor(shape);
+    }
+}
+
+// The height the dragged edge gives: the bottom on the band's grid while snapping is on.
+double DesignScene::draggedBandHeight(const QPointF& scenePos) const {
+    double h = startHeight_ + (scenePos.y() - pressPos_.y());
+    if (grid_.snap && grid_.step > 0) h = std::round(h / grid_.step) * grid_.step;
+    return qMax(0.0, round2(h));
+}
+
+void DesignScene::showBandHeight(double height) {
+    BandItem* item = bands_.value(grabbedBand_);
+    const Band* b = doc_->band(grabbedBand_);
+    if (!item || !b) return;
+    QRectF area = bandAreas_.value(grabbedBand_);
+    area.setHeight(height);
+    item->setBand(bandCaption(*b), area, b->kind);
+}
+
+void DesignScene::finishBandHeight() {
+    const Band* b = doc_->band(grabbedBand_);
+    const double height = draggedBandHeight(lastPos_);
+    if (!b || std::abs(height - b->height) < 0.005) {
+        rebuild();
+        return;
+    }
+    // One undo step of its own: a drag never merges with a height typed in the panel.
+    stack_->beginMacro(QStringLiteral("调整%1的高度").arg(b->name));
+    stack_->push(new SetBandPropertyCommand(doc_, grabbedBand_, QStringLiteral("Height"), height));
+    stack_->endMacro();
 }
 
 QRectF DesignScene::resizedRect(const QPointF& scenePos) const {
@@ -385,12 +479,15 @@ void DesignScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
     if (mode_ == Mode::None) return QGraphicsScene::mouseReleaseEvent(event);
     const Mode mode = mode_;
     mode_ = Mode::None;
+    lastPos_ = event->scenePos();
     if (dragging_) {
         if (mode == Mode::Move) finishMove();
         if (mode == Mode::Resize) finishResize();
+        if (mode == Mode::BandHeight) finishBandHeight();
     }
     dragging_ = false;
     grabbed_ = nullptr;
+    grabbedBand_ = 0;
     event->accept();
 }
 
@@ -400,8 +497,10 @@ void DesignScene::finishMove() {
         ObjectItem* item = objects_.value(id);
         const ReportObject* o = doc_->object(id);
         if (!item || !o) continue;
+        // Objects go into the band they are dropped on; those on the page itself stay there,
+        // wherever they are moved.
         const ItemId from = doc_->bandOf(id);
-        ItemId to = bandAt(item->pos());
+        ItemId to = from == doc_->pageArea(page_) ? from : bandAt(item->pos());
         if (!to) to = from;
         const QPointF at = item->pos() - bandOrigin(to);
         MoveObjectsCommand::Move m{id, from, to, QPointF(o->left, o->top),

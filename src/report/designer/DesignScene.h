@@ -13,8 +13,8 @@ namespace report {
 class TemplateDocument;
 }
 
-// The designer's scene: the first page of the template with its bands and objects as items
-// that follow the template document. Mouse and keyboard edits become undo commands on the
+// The designer's scene: one page of the template with its bands and objects as items that
+// follow the template document. Mouse and keyboard edits become undo commands on the
 // document; the items move freely only while a drag is under way.
 namespace report::designer {
 
@@ -26,7 +26,9 @@ public:
 
     TemplateDocument* document() const { return doc_; }
     QUndoStack* undoStack() const { return stack_; }
-    int page() const { return 0; }
+    // The page shown; every edit acts on it.
+    int page() const { return page_; }
+    void setPage(int page);
     GridSettings& grid() { return grid_; }
     PaperItem* paper() const { return paper_; }
 
@@ -41,10 +43,13 @@ public:
     void selectObjects(const QList<ItemId>& ids);
     void selectBand(ItemId id);
 
-    // Scene position of a band's top-left corner (its objects' origin), and the band whose
-    // area (or caption) lies at `scenePos`.
+    // Scene position of a band's top-left corner (its objects' origin; for the page's own
+    // objects the corner inside the margins), and the band whose area (or caption) lies at
+    // `scenePos`.
     QPointF bandOrigin(ItemId band) const;
     ItemId bandAt(const QPointF& scenePos) const;
+    // The band whose bottom edge lies under `scenePos` (a few screen pixels either side).
+    ItemId bandEdgeAt(const QPointF& scenePos) const;
     double viewScale() const;
     // A band-relative position on the grid (new objects), and a movement in whole grid steps
     // (drags and handles), both only while snapping is on.
@@ -90,13 +95,19 @@ protected:
     void dropEvent(QGraphicsSceneDragDropEvent* event) override;
 
 private:
-    enum class Mode { None, Move, Resize };
+    enum class Mode { None, Move, Resize, BandHeight };
     void layOutBands();
+    // The bands of the page shown top to bottom, then the page's own objects' area.
+    QList<ItemId> containers() const;
     void updateObject(ItemId id);
     void trackSelection();
     ObjectItem* objectAt(const QPointF& scenePos) const;
     void finishMove();
     void finishResize();
+    double draggedBandHeight(const QPointF& scenePos) const;
+    void showBandHeight(double height);
+    void finishBandHeight();
+    void updateCursor(const QPointF& scenePos);
     QRectF resizedRect(const QPointF& scenePos) const;
     bool acceptsField(QGraphicsSceneDragDropEvent* event) const;
 
@@ -119,6 +130,10 @@ private:
     ObjectItem::Handle handle_ = ObjectItem::NoHandle;
     QHash<ItemId, QPointF> startPos_;
     QRectF startRect_;  // scene rectangle of the resized object
+    ItemId grabbedBand_ = 0;
+    QPointF lastPos_;         // where the mouse was released
+    double startHeight_ = 0;  // of the band whose edge is dragged
+    int page_ = 0;
 };
 
 }  // namespace report::designer

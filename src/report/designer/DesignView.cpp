@@ -70,6 +70,7 @@ DesignView::DesignView(QGraphicsScene* scene, QWidget* parent) : QGraphicsView(s
     setViewportMargins(Ruler::kBreadth, Ruler::kBreadth, 0, 0);
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setDragMode(QGraphicsView::RubberBandDrag);
+    viewport()->setMouseTracking(true);  // the cursor shows where a band edge can be pulled
     setRubberBandSelectionMode(Qt::IntersectsItemShape);
     setRenderHint(QPainter::Antialiasing, true);
     setRenderHint(QPainter::TextAntialiasing, true);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
+#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
@@ -44,9 +45,24 @@ DesignerWindow::DesignerWindow(TemplateDocument* doc, PreviewSource source, QWid
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     buildToolBar(bar);
 
+    // The pages of the template above the view.
+    pageTabs_ = new QTabBar(this);
+    pageTabs_->setObjectName(QStringLiteral("tabPages"));
+    pageTabs_->setDrawBase(false);
+    pageTabs_->setExpanding(false);
+    auto* centre = new QWidget(this);
+    auto* centreLayout = new QVBoxLayout(centre);
+    centreLayout->setContentsMargins(0, 0, 0, 0);
+    centreLayout->setSpacing(0);
+    centreLayout->addWidget(pageTabs_);
+    centreLayout->addWidget(view_, 1);
+    updatePageTabs();
+    connect(pageTabs_, &QTabBar::currentChanged, this, &DesignerWindow::showPage);
+    connect(doc_, &TemplateDocument::reset, this, &DesignerWindow::updatePageTabs);
+
     auto* splitter = new QSplitter(this);
     splitter->addWidget(fields_);
-    splitter->addWidget(view_);
+    splitter->addWidget(centre);
     splitter->addWidget(panel_);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
@@ -205,6 +221,32 @@ void DesignerWindow::buildToolBar(QToolBar* bar) {
     lblZoom_ = new QLabel(QStringLiteral(" 100% "), bar);
     lblZoom_->setObjectName(QStringLiteral("lblZoom"));
     bar->addWidget(lblZoom_);
+}
+
+void DesignerWindow::updatePageTabs() {
+    const QSignalBlocker block(pageTabs_);
+    const QList<ReportPage>& pages = doc_->model().pages;
+    while (pageTabs_->count() > pages.size()) pageTabs_->removeTab(pageTabs_->count() - 1);
+    for (int i = 0; i < pages.size(); ++i) {
+        const QString text = pages[i].name.isEmpty()
+                                 ? QStringLiteral("第%1页").arg(i + 1)
+                                 : QStringLiteral("第%1页 %2").arg(i + 1).arg(pages[i].name);
+        if (i < pageTabs_->count()) {
+            pageTabs_->setTabText(i, text);
+        } else {
+            pageTabs_->addTab(text);
+        }
+    }
+    pageTabs_->setCurrentIndex(scene_->page());
+    pageTabs_->setVisible(pages.size() > 1);
+}
+
+void DesignerWindow::showPage(int page) {
+    scene_->setPage(page);
+    if (pageTabs_->currentIndex() != scene_->page()) pageTabs_->setCurrentIndex(scene_->page());
+    view_->setPaperWidth(scene_->paper()->paperRect().width());
+    view_->ensureVisible(QRectF(scene_->paper()->paperRect().topLeft(), QSizeF(1, 1)), 20, 20);
+    updateActions();
 }
 
 void DesignerWindow::updateTitle() {

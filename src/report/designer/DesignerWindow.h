@@ -7,6 +7,7 @@
 
 class QAction;
 class QLabel;
+class QTabBar;
 class QToolBar;
 class QUndoStack;
 
@@ -36,6 +37,8 @@ public:
     DesignView* view() const { return view_; }
     FieldTree* fieldTree() const { return fields_; }
     PropertyPanel* propertyPanel() const { return panel_; }
+    // One tab per page of the template; shown when there is more than one.
+    QTabBar* pageTabs() const { return pageTabs_; }
     // Tool bar actions by object name ("actSave", "actUndo", ...).
     QAction* action(const QString& name) const { return actions_.value(name); }
 
@@ -57,6 +60,8 @@ private:
     void buildToolBar(QToolBar* bar);
     void updateTitle();
     void updateActions();
+    void updatePageTabs();
+    void showPage(int page);
 
     TemplateDocument* doc_;
     PreviewSource source_;
@@ -66,6 +71,7 @@ private:
     FieldTree* fields_;
     PropertyPanel* panel_;
     QLabel* lblZoom_;
+    QTabBar* pageTabs_;
     QHash<QString, QAction*> actions_;
     bool shown_ = false;
 };

@@ -1,7 +1,7 @@
 #include "report/designer/PropertyPanel.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
+#include <QColor>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -82,9 +82,10 @@ void PropertyPanel::sync() {
         ids = {band};
     }
     if (scene_->document()->model().pages.isEmpty()) target = Target::None;
-    if (target != target_ || ids != ids_) {
+    if (target != target_ || ids != ids_ || scene_->page() != page_) {
         target_ = target;
         ids_ = ids;
+        page_ = scene_->page();
         rebuild();
     } else {
         refresh();
@@ -221,7 +222,7 @@ QWidget* PropertyPanel::editorFor(const PropertyFormat& f, std::function<QVarian
             layout->addWidget(button, 1);
             layout->addWidget(clear);
             connect(button, &QPushButton::clicked, this, [=, this] {
-                const QColor c = QColorDialog::getColor(get().value<QColor>(), this);
+                const QColor c = ui::Ui().chooseColor(this, get().value<QColor>());
                 if (c.isValid()) guarded(c);
             });
             connect(clear, &QToolButton::clicked, this, [=, this] { guarded(QColor()); });

@@ -133,17 +133,22 @@ void DesignScene::alignSelection(AlignObjectsCommand::Mode mode) {
 
 void DesignScene::copySelection() {
     if (selectionOrder_.isEmpty()) return;
-    // The copies travel as a small template: one band holding them, named after the band of
-    // the first one.
+    // The copies travel as a small template: one band holding those from bands, named after
+    // the band of the first one, and the page holding those that stood on the page itself.
     Template tpl;
     ReportPage page;
     Band band;
     band.kind = BandKind::MasterData;
-    if (const Band* source = doc_->band(doc_->bandOf(selectionOrder_.first()))) {
-        band.name = source->name;
-    }
     for (ItemId id : selectionOrder_) {
-        if (const ReportObject* o = doc_->object(id)) band.objects << *o;
+        const ReportObject* o = doc_->object(id);
+        if (!o) continue;
+        const Band* source = doc_->band(doc_->bandOf(id));
+        if (!source) {
+            page.objects << *o;
+            continue;
+        }
+        if (band.objects.isEmpty()) band.name = source->name;
+        band.objects << *o;
     }
     page.bands << band;
     tpl.pages << page;
@@ -162,28 +167,37 @@ void DesignScene::paste() {
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     if (!mime || !mime->hasFormat(QString::fromLatin1(kObjectsMimeType))) return;
     const auto tpl = ParseTemplate(mime->data(QString::fromLatin1(kObjectsMimeType)));
-    if (!tpl || tpl.value().pages.isEmpty() || tpl.value().pages.first().bands.isEmpty()) return;
-    const Band& copied = tpl.value().pages.first().bands.first();
+    if (!tpl || tpl.value().pages.isEmpty()) return;
+    const ReportPage& copiedPage = tpl.value().pages.first();
+    const Band copied = copiedPage.bands.value(0);
     ItemId target = selectedBand();
     if (!target && !selectionOrder_.isEmpty()) target = doc_->bandOf(selectionOrder_.first());
-    if (!target) target = doc_->findBandByName(copied.name);
+    if (!target) {
+        const ItemId named = doc_->findBandByName(copied.name);
+        if (bandOrder_.contains(named)) target = named;
+    }
     if (!target) target = targetBand();
-    if (!target) return;
+    const ItemId area = doc_->pageArea(page_);
+    QList<InsertObjectsCommand::Entry> entries;
+    for (const ReportObject& o : copied.objects) {
+        if (target) entries << InsertObjectsCommand::Entry{target, o};
+    }
+    for (const ReportObject& o : copiedPage.objects)
+        entries << InsertObjectsCommand::Entry{area, o};
+    if (entries.isEmpty()) return;
     // A copy that would land exactly on an object of the same place is moved a little.
     bool covers = false;
-    for (const ReportObject& o : copied.objects) {
-        for (ItemId id : doc_->objectIds(target)) {
+    for (const auto& e : entries) {
+        for (ItemId id : doc_->objectIds(e.band)) {
             const ReportObject* there = doc_->object(id);
-            if (there && SetGeometryCommand::rectOf(*there) == SetGeometryCommand::rectOf(o))
+            if (there && SetGeometryCommand::rectOf(*there) == SetGeometryCommand::rectOf(e.object))
                 covers = true;
         }
     }
     const double offset = covers ? 2 * grid_.step : 0;
-    QList<InsertObjectsCommand::Entry> entries;
-    for (ReportObject o : copied.objects) {
-        o.left = round2(o.left + offset);
-        o.top = round2(o.top + offset);
-        entries << InsertObjectsCommand::Entry{target, o};
+    for (auto& e : entries) {
+        e.object.left = round2(e.object.left + offset);
+        e.object.top = round2(e.object.top + offset);
     }
     auto* command = new InsertObjectsCommand(doc_, entries, QStringLiteral("粘贴"));
     stack_->push(command);
@@ -191,7 +205,7 @@ void DesignScene::paste() {
 }
 
 ItemId DesignScene::insertObject(ObjectKind kind, ItemId band, const QPointF& at) {
-    if (!doc_->band(band)) return 0;
+    if (!doc_->band(band) && doc_->pageOfArea(band) < 0) return 0;
     ReportObject o;
     o.kind = kind;
     o.left = at.x();
@@ -246,7 +260,7 @@ ItemId DesignScene::insertObject(ObjectKind kind, ItemId band, const QPointF& at
 }
 
 ItemId DesignScene::insertField(const QString& expression, ItemId band, const QPointF& at) {
-    if (!doc_->band(band) || expression.isEmpty()) return 0;
+    if ((!doc_->band(band) && doc_->pageOfArea(band) < 0) || expression.isEmpty()) return 0;
     ReportObject o;
     o.kind = ObjectKind::Memo;
     o.text = expression;

@@ -31,6 +31,35 @@ inline QString TemplatePath(const QString& name) {
     return data::TemplateDir() + "/" + name + ".fr3";
 }
 
+// The A4 template as a designer writes one that has a stamp placed on the page itself,
+// outside the bands, and a second page; saved beside the shipped ones under `name`.
+inline void WriteTwoPageTemplate(const QString& name) {
+    QByteArray xml = FileBytes(TemplatePath(kA4Fixed));
+    const QByteArray stamp =
+        "    <TfrxMemoView Name=\"MemoStamp\" Left=\"500\" Top=\"450\" Width=\"120\" "
+        "Height=\"40\" Font.Charset=\"134\" Font.Color=\"255\" Font.Height=\"-16\" "
+        "Font.Name=\"Droid Sans Fallback\" Font.Style=\"1\" Frame.Typ=\"15\" "
+        "Frame.Color=\"255\" HAlign=\"haCenter\" ParentFont=\"False\" VAlign=\"vaCenter\" "
+        "Text=\"已审核\"/>\n";
+    const QByteArray page2 =
+        "  <TfrxReportPage Name=\"Page2\" PaperWidth=\"210\" PaperHeight=\"148\" "
+        "PaperSize=\"256\" LeftMargin=\"10\" RightMargin=\"10\" TopMargin=\"10\" "
+        "BottomMargin=\"10\" Orientation=\"poPortrait\">\n"
+        "    <TfrxReportTitle Name=\"ReportTitle2\" Height=\"60\" Top=\"20\">\n"
+        "      <TfrxMemoView Name=\"MemoTerms\" Left=\"10\" Top=\"10\" Width=\"300\" "
+        "Height=\"30\" Font.Charset=\"134\" Font.Color=\"0\" Font.Height=\"-13\" "
+        "Font.Name=\"Droid Sans Fallback\" Font.Style=\"0\" Frame.Typ=\"0\" "
+        "ParentFont=\"False\" Text=\"送货条款\"/>\n"
+        "    </TfrxReportTitle>\n"
+        "  </TfrxReportPage>\n";
+    const int end = int(xml.indexOf("  </TfrxReportPage>"));
+    xml.insert(end + int(qstrlen("  </TfrxReportPage>\n")), page2);
+    xml.insert(end, stamp);
+    QFile f(TemplatePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(xml);
+}
+
 // A provisioned data folder (with the shipped templates) and a designer window on one of
 // them, shown at 1366 x 768 and 100 % zoom; nothing runs modally.
 class DesignerTest : public testsupport::DataFolderTest {

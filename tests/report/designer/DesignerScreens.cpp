@@ -2,6 +2,7 @@
 // person to look at: designer_screens OUTDIR (uses the data folder in TARNEX_DATA_DIR,
 // provisioned when missing).
 #include <QApplication>
+#include <QColor>
 #include <QDir>
 #include <QTableView>
 
@@ -44,6 +45,36 @@ int main(int argc, char** argv) {
             window.grab().save(out + "/designer_" + (name.startsWith("A4") ? "a4_" : "third_") +
                                suffix + ".png");
         }
+
+        // A template of two pages with a stamp on the first page outside its bands, the
+        // stamp selected and the bottom edge of the first band under the mouse.
+        auto* doc = new report::TemplateDocument;
+        if (!doc->load(data::TemplateDir() + "/三等分（固定行数）.fr3")) return 2;
+        report::Template tpl = doc->model();
+        report::ReportPage second = tpl.pages[0];
+        second.name = QStringLiteral("Page2");
+        tpl.pages << second;
+        report::ReportObject stamp;
+        stamp.kind = report::ObjectKind::Memo;
+        stamp.name = QStringLiteral("MemoStamp");
+        stamp.text = QStringLiteral("已审核");
+        stamp.left = 520;
+        stamp.top = 260;
+        stamp.width = 120;
+        stamp.height = 40;
+        stamp.font.color = QColor(200, 0, 0);
+        stamp.font.height = -16;
+        stamp.font.name = QStringLiteral("Droid Sans Fallback");
+        tpl.pages[0].objects << stamp;
+        doc->setTemplate(tpl);
+        report::designer::DesignerWindow window(doc, nullptr);
+        window.resize(size);
+        window.show();
+        window.view()->fitWidth();
+        QApplication::processEvents();
+        window.scene()->selectObjects({doc->findObjectByName("MemoStamp")});
+        QApplication::processEvents();
+        window.grab().save(out + "/designer_pages_" + suffix + ".png");
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 // the property panel, and printing with what was saved.
 #include <QComboBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -20,6 +21,7 @@
 #include "report/designer/commands/EditTextCommand.h"
 #include "report/designer/commands/MoveObjectsCommand.h"
 #include "report/designer/commands/SetBackgroundCommand.h"
+#include "report/designer/commands/SetPagePropertyCommand.h"
 
 using namespace designertest;
 using namespace report;
@@ -244,4 +246,74 @@ TEST_F(DesignerTest, PrintingUsesTheLayoutSavedInTheDesigner) {
     const double x1 = WordLeft(pdfAfter, QStringLiteral("送"));
     ASSERT_GT(x0, 0);
     EXPECT_NEAR(x1 - x0, 20 / 25.4 * 72, 1.0) << "20 mm further right on paper";
+}
+
+TEST_F(DesignerTest, FontColourChosenInThePanelIsOneUndoStepAndIsSaved) {
+    struct ColourUi : testsupport::RecordingUi {
+        QColor chooseColor(QWidget*, const QColor& initial) override {
+            offered << initial;
+            return answer;
+        }
+        QList<QColor> offered;
+        QColor answer;
+    } colours;
+    open();
+    const ItemId caption = id("MemoCaption");
+    scene()->selectObjects({caption});
+    QWidget* row = window->propertyPanel()->editorFor("Font.Color");
+    ASSERT_TRUE(row);
+    auto* button = row->findChild<QPushButton*>();
+    ASSERT_TRUE(button);
+
+    colours.answer = QColor(200, 0, 0);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(colours.offered, QList<QColor>{QColor(Qt::black)});
+    EXPECT_EQ(doc()->object(caption)->font.color, QColor(200, 0, 0));
+    EXPECT_EQ(window->undoStack()->count(), 1);
+    // Cancelling the dialog changes nothing.
+    colours.answer = QColor();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(colours.offered.last(), QColor(200, 0, 0));
+    EXPECT_EQ(doc()->object(caption)->font.color, QColor(200, 0, 0));
+    EXPECT_EQ(window->undoStack()->count(), 1);
+
+    window->undoStack()->undo();
+    EXPECT_EQ(doc()->object(caption)->font.color, QColor(Qt::black));
+    window->undoStack()->redo();
+    ASSERT_TRUE(window->save());
+    const auto saved = ReadTemplate(TemplatePath(kA4Fixed));
+    ASSERT_TRUE(saved.ok());
+    Template tpl = saved.value();
+    ASSERT_TRUE(tpl.findObject(QStringLiteral("MemoCaption")));
+    EXPECT_EQ(tpl.findObject(QStringLiteral("MemoCaption"))->font.color, QColor(200, 0, 0));
+}
+
+TEST_F(DesignerTest, F5PreviewsTheTemplateAsEditedOrSaysWhyItCannot) {
+    open();
+    RecordingPresenter presenter;
+    // Margins wider than the paper: nothing to lay out.
+    window->undoStack()->push(new SetPagePropertyCommand(
+        doc(), 0, {{QStringLiteral("LeftMargin"), 150.0}, {QStringLiteral("RightMargin"), 100.0}}));
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    EXPECT_TRUE(presenter.titles.isEmpty());
+    ASSERT_TRUE(ui.last());
+    EXPECT_EQ(ui.last()->kind, ui::MessageKind::Error);
+    EXPECT_TRUE(ui.last()->text.startsWith(QStringLiteral("模板无法预览：")))
+        << ui.last()->text.toStdString();
+
+    window->undoStack()->undo();
+    const ItemId stamp = doc()->insertObject(doc()->pageArea(0), [] {
+        ReportObject o;
+        o.kind = ObjectKind::Memo;
+        o.name = QStringLiteral("MemoStamp");
+        o.text = QStringLiteral("已审核");
+        o.width = 100;
+        o.height = 30;
+        return o;
+    }());
+    ASSERT_NE(stamp, 0u);
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    ASSERT_EQ(presenter.titles, QStringList{QStringLiteral("示例送货单")});
+    EXPECT_TRUE(Texts(presenter.last).contains(QStringLiteral("已审核")))
+        << "objects on the page itself are previewed";
 }
