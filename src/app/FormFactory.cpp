@@ -5,6 +5,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "app/TfrmMain.h"
 #include "data/Clock.h"
 #include "delivery/DeliveryListModel.h"
 #include "delivery/DeliveryPrinting.h"
@@ -51,6 +52,17 @@ std::optional<report::designer::PreviewData> selectedNotePreview() {
     if (!image.isNull()) data.options.pictures.insert("PicLogo", image);
     return data;
 }
+
+// A double click on the editor's number brings the numbering form's page to the front when
+// the one numbering form lives in a page.
+[[maybe_unused]] const bool kNumberingPageShower = [] {
+    delivery::TfrmDeliveryNO::SetPageShower([](QWidget* form) {
+        TfrmMain* main = MainForm();
+        if (main) main->ShowFormInTab(FormKind::DeliveryNO, form);
+        return main != nullptr;
+    });
+    return true;
+}();
 
 QWidget* makeTemplateForm(QWidget* parent) {
     printsetup::TfrmTemplate::SetPreviewSource(selectedNotePreview);

@@ -83,6 +83,12 @@ data::Expected<int> forEachPage(const QStringList& numbers, const QString& templ
     return pages;
 }
 
+QString batchTitle(const QStringList& numbers) {
+    return numbers.size() == 1
+               ? QStringLiteral("送货单 %1").arg(numbers.first())
+               : QStringLiteral("送货单 %1 等 %2 张").arg(numbers.first()).arg(numbers.size());
+}
+
 QPageLayout pageLayout(const report::PreparedPage& page) {
     return QPageLayout(
         QPageSize(page.paperMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
@@ -105,6 +111,16 @@ data::Expected<report::PreparedReport> PrepareDeliveries(const QStringList& deli
     return all;
 }
 
+data::Expected<bool> PresentDeliveries(const QStringList& deliveryNOs, const QString& templateName,
+                                       PrintMode mode) {
+    using R = data::Expected<bool>;
+    if (deliveryNOs.isEmpty()) return R::failure(QStringLiteral("没有要打印的送货单。"));
+    if (deliveryNOs.size() == 1) return PresentDelivery(deliveryNOs.first(), templateName, mode);
+    const auto prepared = PrepareDeliveries(deliveryNOs, templateName);
+    if (!prepared) return R::failure(prepared.error());
+    return PresentPrepared(prepared.value(), batchTitle(deliveryNOs), mode);
+}
+
 data::Expected<int> ExportDeliveriesPdf(const QStringList& deliveryNOs, const QString& templateName,
                                         const QString& outPath, QStringList* notices) {
     using R = data::Expected<int>;
@@ -114,10 +130,7 @@ data::Expected<int> ExportDeliveriesPdf(const QStringList& deliveryNOs, const QS
         return R::failure(QStringLiteral("无法写入文件“%1”：%2").arg(outPath, file.errorString()));
     QPdfWriter writer(&file);
     writer.setResolution(600);
-    writer.setTitle(deliveryNOs.size() == 1 ? QStringLiteral("送货单 %1").arg(deliveryNOs.first())
-                                            : QStringLiteral("送货单 %1 等 %2 张")
-                                                  .arg(deliveryNOs.first())
-                                                  .arg(deliveryNOs.size()));
+    writer.setTitle(batchTitle(deliveryNOs));
     writer.setCreator(QStringLiteral("Tarnex送货单打印软件"));
     QPainter painter;
     const auto pages = forEachPage(

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "data/Expected.h"
+#include "delivery/DeliveryPrinting.h"
 #include "report/PreparedReport.h"
 
 // Several stored notes printed together: the template is read and checked once, the logo
@@ -16,6 +17,12 @@ namespace delivery {
 // first note that cannot be prepared.
 data::Expected<report::PreparedReport> PrepareDeliveries(const QStringList& deliveryNOs,
                                                          const QString& templateName);
+
+// Hands the notes, in the order given, to the installed presenter as one document: one
+// preview, one print job or one PDF file. A single note goes the way of PresentDelivery.
+// Returns false without failure text when the user cancels.
+data::Expected<bool> PresentDeliveries(const QStringList& deliveryNOs, const QString& templateName,
+                                       PrintMode mode);
 
 // Writes the notes into one PDF at `outPath`; the number of pages written. Nothing is left
 // at `outPath` when anything fails. What the print leaves out of the template goes to

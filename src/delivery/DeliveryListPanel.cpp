@@ -10,18 +10,26 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "data/Clock.h"
 #include "data/DataPaths.h"
+#include "delivery/DeliveryBatchPrint.h"
 #include "delivery/DeliveryListModel.h"
 #include "delivery/DeliverySettings.h"
 #include "delivery/ImageButton.h"
+#include "report/PreviewWindow.h"
+#include "report/ReportPresenter.h"
+#include "ui/MessageBoxes.h"
+#include "ui/Session.h"
 #include "ui/WidgetBinders.h"
 
 namespace delivery {
 namespace {
 const QString kListCaption = QStringLiteral("【送货单列表】 总数: ");
-}
+// Printing more notes than this at once is asked first (a slip of Ctrl+A prints thousands).
+constexpr int kAskBeforePrinting = 50;
+}  // namespace
 
 void DropDownComboBox::showPopup() {
     emit dropDown();
@@ -48,7 +56,8 @@ DeliveryListPanel::DeliveryListPanel(QWidget* parent)
     sgList->setModel(listModel);
     sgList->setToolTip(QStringLiteral("双击修改送货单"));
     sgList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    sgList->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several notes can be selected for printing; the current row is the one edited or deleted.
+    sgList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     sgList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgList->setAlternatingRowColors(true);
     // Tab moves on to the next control instead of walking the cells.
@@ -111,7 +120,16 @@ DeliveryListPanel::DeliveryListPanel(QWidget* parent)
 QString DeliveryListPanel::LoadList() {
     const int filter = std::max(0, cbListFilter->currentIndex());
     listModel->reload(static_cast<ListFilter>(filter), data::Now());
+    selectFirstRow();
     return QString::number(listModel->rowCount());
+}
+
+void DeliveryListPanel::selectFirstRow() {
+    const QModelIndex first = listModel->index(0, DeliveryListModel::ColDeliveryNO);
+    if (!first.isValid()) return;
+    sgList->selectionModel()->setCurrentIndex(
+        first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    sgList->scrollTo(first);
 }
 
 void DeliveryListPanel::refresh() { setTitle(kListCaption + LoadList()); }
@@ -119,6 +137,7 @@ void DeliveryListPanel::refresh() { setTitle(kListCaption + LoadList()); }
 void DeliveryListPanel::addStored(const QString& deliveryNO) {
     if (listModel->addStored(deliveryNO)) {
         setTitle(kListCaption + QString::number(listModel->rowCount()));
+        selectFirstRow();
     } else {
         refresh();
     }
@@ -148,6 +167,53 @@ const ListRow* DeliveryListPanel::currentNote() const {
     return listModel->rowAt(sgList->currentIndex().row());
 }
 
+int DeliveryListPanel::selectedCount() const {
+    int count = 0;
+    for (const QItemSelectionRange& range : sgList->selectionModel()->selection())
+        count += range.height();
+    if (count == 0 && currentNote()) return 1;
+    return count;
+}
+
+QStringList DeliveryListPanel::selectedNumbers() const {
+    QList<int> rows;
+    for (const QItemSelectionRange& range : sgList->selectionModel()->selection()) {
+        for (int r = range.top(); r <= range.bottom(); ++r) rows << r;
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.isEmpty()) rows << sgList->currentIndex().row();
+    QStringList numbers;
+    for (const int r : rows) {
+        // A note deleted elsewhere since the reload has no row to print.
+        if (const ListRow* row = listModel->rowAt(r)) numbers << row->deliveryNO;
+    }
+    return numbers;
+}
+
+void DeliveryListPanel::PrintSelected(bool preview) {
+    const int count = selectedCount();
+    if (count == 0) {
+        ui::ShowTip(QStringLiteral("请先在送货单列表中选中要打印的送货单。"));
+        return;
+    }
+    if (count > kAskBeforePrinting &&
+        !ui::AskConfirm(QStringLiteral("将%1选中的 %2 张送货单。\r\r选【是】继续，选【否】取消操作")
+                            .arg(preview ? QStringLiteral("预览") : QStringLiteral("打印"))
+                            .arg(count))) {
+        return;
+    }
+    const QStringList numbers = selectedNumbers();
+    if (numbers.isEmpty()) {
+        ui::ShowTip(QStringLiteral("请先在送货单列表中选中要打印的送货单。"));
+        return;
+    }
+    if (!report::Presenter()) report::InstallWidgetPresenter();
+    const data::Expected<bool> done = PresentDeliveries(
+        numbers, cbTemplate->currentText(), preview ? PrintMode::Preview : PrintMode::Print);
+    if (!done) ui::ShowError(done.error());
+}
+
 bool DeliveryListPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == sgList && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -156,6 +222,16 @@ bool DeliveryListPanel::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (key->key() == Qt::Key_Delete) {
+            // A key is pressed by mistake more easily than a menu item is chosen: it asks
+            // first. Whoever may not delete gets the rights tips from the window instead.
+            const ListRow* row = currentNote();
+            if (!row) return true;
+            if (ui::Session().isAdministrator() &&
+                !ui::AskConfirm(QStringLiteral("将删除送货单“%1”，删除后不能恢复！\r\r"
+                                               "选【是】继续删除，选【否】取消操作")
+                                    .arg(row->deliveryNO))) {
+                return true;
+            }
             emit deleteRequested(true);
             return true;
         }

@@ -49,6 +49,12 @@ public:
 
     // The note of the current row; null when none is selected.
     const ListRow* currentNote() const;
+    // How many notes are selected, and their numbers in list order; without a selection the
+    // note of the current row.
+    int selectedCount() const;
+    QStringList selectedNumbers() const;
+    // Prints or previews the selected notes with the chosen template, several as one job.
+    void PrintSelected(bool preview);
 
     QComboBox* cbListFilter;
     DropDownComboBox* cbTemplate;
@@ -65,7 +71,7 @@ public:
 
 signals:
     void editRequested();
-    // `byKey`: the Delete key, which asks before deleting.
+    // `byKey`: the Delete key; the panel has asked an administrator already.
     void deleteRequested(bool byKey);
     void deleteAllRequested();
     void printRequested(bool preview);
@@ -74,6 +80,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void selectFirstRow();
+
     bool loading_ = false;  // settings applied at start write nothing back
 };
 

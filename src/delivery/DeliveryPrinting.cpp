@@ -97,16 +97,20 @@ data::Expected<bool> PresentDelivery(const QString& deliveryNO, const QString& t
     using R = data::Expected<bool>;
     const auto prepared = PrepareDelivery(deliveryNO, templateName);
     if (!prepared) return R::failure(prepared.error());
+    return PresentPrepared(prepared.value(), QStringLiteral("送货单 %1").arg(deliveryNO), mode);
+}
+
+data::Expected<bool> PresentPrepared(const report::PreparedReport& prepared, const QString& title,
+                                     PrintMode mode) {
     report::ReportPresenter* presenter = report::Presenter();
-    if (!presenter) return R::failure(QStringLiteral("无法显示或打印报表。"));
-    const QString title = QStringLiteral("送货单 %1").arg(deliveryNO);
+    if (!presenter) return data::Expected<bool>::failure(QStringLiteral("无法显示或打印报表。"));
     switch (mode) {
         case PrintMode::Preview:
-            return presenter->preview(prepared.value(), title);
+            return presenter->preview(prepared, title);
         case PrintMode::Print:
-            return presenter->print(prepared.value(), title);
+            return presenter->print(prepared, title);
         case PrintMode::Pdf:
-            return presenter->exportPdf(prepared.value(), title);
+            return presenter->exportPdf(prepared, title);
     }
     return false;
 }

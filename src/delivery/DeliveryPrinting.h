@@ -35,6 +35,10 @@ data::Expected<report::PreparedReport> PrepareDelivery(const QString& deliveryNO
 data::Expected<bool> PresentDelivery(const QString& deliveryNO, const QString& templateName,
                                      PrintMode mode);
 
+// Hands a laid-out report to the installed presenter in the way `mode` asks.
+data::Expected<bool> PresentPrepared(const report::PreparedReport& prepared, const QString& title,
+                                     PrintMode mode);
+
 // Writes the note's PDF to `outPath` without asking anything.
 data::Expected<bool> ExportDeliveryPdf(const QString& deliveryNO, const QString& templateName,
                                        const QString& outPath);

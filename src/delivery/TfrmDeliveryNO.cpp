@@ -1,6 +1,7 @@
 #include "delivery/TfrmDeliveryNO.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -86,10 +87,36 @@ TfrmDeliveryNO::TfrmDeliveryNO(QWidget* parent) : QWidget(parent) {
     RefreshPreview();
 }
 
-void TfrmDeliveryNO::showAsWindow() {
-    if (!isWindow()) {
-        setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                       Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+namespace {
+TfrmDeliveryNO::PageShower& pageShower() {
+    static TfrmDeliveryNO::PageShower shower;
+    return shower;
+}
+}  // namespace
+
+void TfrmDeliveryNO::SetPageShower(PageShower shower) { pageShower() = std::move(shower); }
+
+TfrmDeliveryNO* TfrmDeliveryNO::ShowForEditor(QWidget* editor) {
+    QWidget* owner = editor ? editor->window() : nullptr;
+    auto& slot = ui::Slots().frmDeliveryNO;
+    const bool made = !slot;
+    if (made) slot = new TfrmDeliveryNO(owner);
+    auto* form = qobject_cast<TfrmDeliveryNO*>(slot.data());
+    if (!form) return nullptr;
+    // Taking the form out of its page would leave an empty tab behind.
+    if (!made && !form->isWindow() && pageShower() && pageShower()(form)) return form;
+    form->showAsWindow(owner);
+    return form;
+}
+
+void TfrmDeliveryNO::showAsWindow(QWidget* owner) {
+    const Qt::WindowFlags flags = Qt::Window | Qt::MSWindowsFixedSizeDialogHint |
+                                  Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                                  Qt::WindowCloseButtonHint;
+    QWidget* parent = owner ? owner : parentWidget();
+    if (!isWindow() || (owner && parentWidget() != owner)) {
+        hide();
+        setParent(parent, flags);
         adjustSize();
         setFixedSize(sizeHint());
         if (const QScreen* desktop = screen()) {
@@ -101,6 +128,15 @@ void TfrmDeliveryNO::showAsWindow() {
     show();
     raise();
     activateWindow();
+}
+
+void TfrmDeliveryNO::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Put into a page of the main window, the form takes the room of its page again.
+    if (event->type() == QEvent::ParentChange && !isWindow()) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
 }
 
 void TfrmDeliveryNO::showEvent(QShowEvent* event) {

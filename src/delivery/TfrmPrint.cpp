@@ -541,19 +541,7 @@ void TfrmPrint::edtDeliveryNOClick() {
     SetDeliveryNO(*number);
 }
 
-void TfrmPrint::edtDeliveryNODblClick() {
-    auto& slot = ui::Slots().frmDeliveryNO;
-    if (!slot) slot = new TfrmDeliveryNO(this);
-    auto* form = qobject_cast<TfrmDeliveryNO*>(slot.data());
-    if (!form) return;
-    if (form->parentWidget() != this && !form->isWindow()) {
-        // The slot's form lives in a tab, perhaps one the user is not looking at; taking it
-        // out would leave an empty tab behind, so the editor opens a window of its own.
-        if (!numberingWindow_) numberingWindow_ = new TfrmDeliveryNO(this);
-        form = qobject_cast<TfrmDeliveryNO*>(numberingWindow_.data());
-    }
-    form->showAsWindow();
-}
+void TfrmPrint::edtDeliveryNODblClick() { TfrmDeliveryNO::ShowForEditor(this); }
 
 // --- storing ---
 
@@ -721,17 +709,6 @@ void TfrmPrint::forgetDeletedNote() {
     if (isLoadedNote() && !DeliveryNOExists(loadedNO_)) setLoadedNote({});
 }
 
-void TfrmPrint::PrintDelivery(bool preview) {
-    const ListRow* row = gbList->currentNote();
-    if (!row) {
-        ui::ShowTip(QStringLiteral("请先在送货单列表中选中要打印的送货单。"));
-        return;
-    }
-    if (!report::Presenter()) report::InstallWidgetPresenter();
-    const data::Expected<bool> done =
-        PresentDelivery(row->deliveryNO, gbList->cbTemplate->currentText(),
-                        preview ? PrintMode::Preview : PrintMode::Print);
-    if (!done) ui::ShowError(done.error());
-}
+void TfrmPrint::PrintDelivery(bool preview) { gbList->PrintSelected(preview); }
 
 }  // namespace delivery

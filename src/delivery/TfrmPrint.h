@@ -155,7 +155,6 @@ private:
     QString loadedNO_;  // empty for a new note
     Content clean_;     // what was last loaded, stored or reset
     bool customerSync_ = false;
-    QPointer<QWidget> numberingWindow_;  // own numbering window while the slot's is in a tab
 };
 
 }  // namespace delivery

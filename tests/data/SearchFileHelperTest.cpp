@@ -22,13 +22,23 @@ TEST(SearchFileHelperTest, ListsOnlyExactExtensionFilesAndStripsFirstOccurrence)
     }
     ASSERT_TRUE(QDir(dir.path()).mkdir("d.fr3"));
 
-    QStringList stripped = ListFileNames(dir.path(), true, ".fr3");
-    stripped.sort();
-    EXPECT_EQ(stripped, (QStringList{".hidden", "a", "xy.fr3"}));
+    EXPECT_EQ(ListFileNames(dir.path(), true, ".fr3"), (QStringList{".hidden", "a", "xy.fr3"}));
+    EXPECT_EQ(ListFileNames(dir.path(), false, ".fr3"),
+              (QStringList{".hidden.fr3", "a.fr3", "x.fr3y.fr3"}));
+}
 
-    QStringList full = ListFileNames(dir.path(), false, ".fr3");
-    full.sort();
-    EXPECT_EQ(full, (QStringList{".hidden.fr3", "a.fr3", "x.fr3y.fr3"}));
+// Whatever order the files were made in, they come by name as an NTFS folder lists them:
+// letter case ignored by upper-casing, so "_" (after the capitals) sorts after "b"; digits by
+// character, not by value; Chinese names by character code.
+TEST(SearchFileHelperTest, NamesComeSortedLikeAnNtfsFolder) {
+    QTemporaryDir dir;
+    for (const char* name : {"b.fr3", "二等分.fr3", "A_x.fr3", "Ab.fr3", "aa.fr3", "9.fr3",
+                             "10.fr3", "三等分.fr3", "B.fr3"}) {
+        touch(dir.path() + "/" + QString::fromUtf8(name));
+    }
+    EXPECT_EQ(ListFileNames(dir.path(), true, ".fr3"),
+              (QStringList{"10", "9", "aa", "Ab", "A_x", "B", "b", QStringLiteral("三等分"),
+                           QStringLiteral("二等分")}));
 }
 
 TEST(SearchFileHelperTest, MissingFolderGivesEmptyList) {

@@ -534,7 +534,7 @@ TEST_F(TfrmPrintTest, ClickAndDoubleClickOnTheNumber) {
     delete numbering;
 }
 
-TEST_F(TfrmPrintTest, DoubleClickOpensAWindowWhileTheNumberingFormSitsInAnotherTab) {
+TEST_F(TfrmPrintTest, DoubleClickBringsTheNumberingFormsTabForwardInsteadOfASecondForm) {
     QStackedWidget tabs;
     auto* editorPage = new QWidget;
     auto* numberingPage = new QWidget;
@@ -543,19 +543,19 @@ TEST_F(TfrmPrintTest, DoubleClickOpensAWindowWhileTheNumberingFormSitsInAnotherT
     auto* inTab = new delivery::TfrmDeliveryNO(numberingPage);
     tabs.show();
     ui::Slots().frmDeliveryNO = inTab;
+    delivery::TfrmDeliveryNO::SetPageShower([&](QWidget* shown) {
+        if (shown->parentWidget() == numberingPage) tabs.setCurrentWidget(numberingPage);
+        return true;
+    });
 
     QTest::mouseDClick(form->edtDeliveryNO, Qt::LeftButton);
-    QList<QWidget*> shown;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<delivery::TfrmDeliveryNO*>(w) && w->isVisible()) shown << w;
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_FALSE(shown.first()->isModal());
+    delivery::TfrmDeliveryNO::SetPageShower({});
+    EXPECT_EQ(tabs.currentWidget(), numberingPage);
     EXPECT_EQ(inTab->parentWidget(), numberingPage);  // the tab keeps its form
-    QTest::mouseDClick(form->edtDeliveryNO, Qt::LeftButton);
-    int windows = 0;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<delivery::TfrmDeliveryNO*>(w)) ++windows;
-    EXPECT_EQ(windows, 1);  // brought back, not opened twice
+    int forms = 0;
+    for (QWidget* w : QApplication::allWidgets())
+        if (qobject_cast<delivery::TfrmDeliveryNO*>(w)) ++forms;
+    EXPECT_EQ(forms, 1);
 }
 
 // Records which note went to preview or printer instead of opening a window.
@@ -584,16 +584,16 @@ private:
 TEST_F(TfrmPrintTest, EverybodyPrintsTheSelectedNoteWithTheChosenTemplate) {
     NotePresenter presenter;
     ui::Session().CurrentPower.clear();
+    form->gbList->btnPrintDelivery->click();  // nothing listed yet
+    ASSERT_NE(ui.last(), nullptr);
+    EXPECT_EQ(ui.last()->kind, ui::MessageKind::Tip);
+    EXPECT_TRUE(presenter.calls.isEmpty());
+
     enterLine(0, "a", "1", "5");
     form->btnAdd->click();
     enterLine(0, "b", "1", "6");
     form->btnAdd->click();
     ASSERT_GT(form->gbList->cbTemplate->count(), 1);
-
-    form->gbList->btnPrintDelivery->click();  // nothing selected yet
-    ASSERT_NE(ui.last(), nullptr);
-    EXPECT_EQ(ui.last()->kind, ui::MessageKind::Tip);
-    EXPECT_TRUE(presenter.calls.isEmpty());
 
     form->gbList->cbTemplate->setCurrentIndex(1);
     emit form->gbList->cbTemplate->activated(1);

@@ -52,7 +52,6 @@ protected:
         for (int r = 0; r < form.model->rowCount(); ++r) {
             out << form.model->cellText(r, 0) + ":" + form.model->cellText(r, 1);
         }
-        out.sort();
         return out;
     }
 
@@ -82,12 +81,24 @@ TEST_F(TfrmTemplateTest, ListsLowerCaseFr3FilesOnShowAndNewOnesOnlyAfterRefresh)
     form.show();
     EXPECT_EQ(form.model->rowCount(), 1) << "showing the tab again does not re-read";
     QTest::mouseClick(form.btnRefresh, Qt::LeftButton);
-    EXPECT_EQ(form.model->rowCount(), 2);
+    EXPECT_EQ(names(form), (QStringList{"1:a", "2:e"}));
 
     QDir(data::TemplateDir()).remove("a.fr3");
     QDir(data::TemplateDir()).remove("e.fr3");
     form.btnRefreshClick();
     EXPECT_EQ(form.model->rowCount(), 0) << "an empty folder leaves only the header";
+}
+
+TEST_F(TfrmTemplateTest, TemplatesAreListedByNameWhateverOrderTheyWereMadeIn) {
+    for (const QString& name :
+         {QStringLiteral("c"), QStringLiteral("二等分（自适应行数）"), QStringLiteral("A"),
+          QStringLiteral("三等分（固定行数）"), QStringLiteral("b")}) {
+        file(name + ".fr3");
+    }
+    TfrmTemplate form;
+    form.show();
+    EXPECT_EQ(names(form), (QStringList{"1:A", "2:b", "3:c", QStringLiteral("4:三等分（固定行数）"),
+                                        QStringLiteral("5:二等分（自适应行数）")}));
 }
 
 TEST_F(TfrmTemplateTest, NameColumnFillsTheGridLessThirtyPixelsOnResize) {
