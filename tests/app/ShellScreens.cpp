@@ -1,6 +1,6 @@
-// Renders the main window and the login window offscreen at the common screen
-// sizes, for a person to look at: shell_screens OUTDIR (needs a provisioned
-// data folder in TARNEX_DATA_DIR).
+// Renders the main window, the login window and the print preview of a sample note
+// offscreen at the common screen sizes, for a person to look at: shell_screens OUTDIR
+// (needs a provisioned data folder in TARNEX_DATA_DIR).
 #include <QApplication>
 #include <QDir>
 #include <QTabBar>
@@ -12,6 +12,10 @@
 #include "data/DataPaths.h"
 #include "data/Provisioning.h"
 #include "masterdata/TfrmLogin.h"
+#include "report/Fr3File.h"
+#include "report/PreviewWindow.h"
+#include "report/ReportLayout.h"
+#include "report/designer/SampleNote.h"
 #include "ui/Look.h"
 
 int main(int argc, char** argv) {
@@ -53,6 +57,22 @@ int main(int argc, char** argv) {
         login.show();
         QApplication::processEvents();
         login.grab().save(out + "/login_" + suffix + ".png");
+
+        // The preview as it opens over a main window of this size: whole page and page width.
+        const auto tpl =
+            report::ReadTemplate(data::TemplateDir() + QStringLiteral("/A4纸张（自适应行数）.fr3"));
+        if (!tpl) return 1;
+        report::PreviewWindow preview(
+            report::PrepareReport(*tpl, report::designer::SampleNoteDatasets()),
+            QStringLiteral("打印预览"));
+        preview.resize(size);
+        preview.show();
+        preview.fitPage();
+        QApplication::processEvents();
+        preview.grab().save(out + "/preview_page_" + suffix + ".png");
+        preview.fitWidth();
+        QApplication::processEvents();
+        preview.grab().save(out + "/preview_width_" + suffix + ".png");
     }
     return 0;
 }
