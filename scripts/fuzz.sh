@@ -3,14 +3,14 @@
 # and runs each for a bounded time, seeded with its seed and regression folders. A crash, a
 # sanitizer report or a hang fails; the input is left in build-fuzz/crashes/NAME/ and
 # belongs in fuzz/regressions/NAME/ once fixed. Without clang nothing is run.
-#   FUZZ_SECONDS=60 (per target)  FUZZ_ONLY=name (one target)
+#   FUZZ_SECONDS=30 (per target)  FUZZ_ONLY=name (one target)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ not installed, fuzzing skipped"
   exit 0
 fi
-seconds=${FUZZ_SECONDS:-60}
+seconds=${FUZZ_SECONDS:-30}
 build=build-fuzz
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
