@@ -1,5 +1,6 @@
 #include "masterdata/ProductSearchIndex.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <algorithm>
@@ -143,6 +144,14 @@ ProductSearchView::Result ProductSearchView::run(const QString& needle, int limi
 
 ProductSearchIndex& ProductSearchIndex::instance() {
     static ProductSearchIndex index;
+    // A read still running when the program ends must not outlive the application object:
+    // Qt's SQL registry and drivers go with it, and the thread would use them while they are
+    // torn down. The post routines run first thing in the application's destructor.
+    static const bool stopAtExit = [] {
+        qAddPostRoutine(+[] { instance().stopReading(); });
+        return true;
+    }();
+    Q_UNUSED(stopAtExit);
     return index;
 }
 
