@@ -276,13 +276,18 @@ void TfrmPrint::showEvent(QShowEvent* event) {
     }
 }
 
-void TfrmPrint::FormShow() {
-    const data::Expected<QString> number = GetDeliveryNO();
-    if (number) {
-        SetDeliveryNO(*number);
+// The number field shows the number the next new note takes.
+void TfrmPrint::showNextNumber() {
+    const data::Expected<QString> next = GetDeliveryNO();
+    if (next) {
+        SetDeliveryNO(*next);
     } else {
-        ui::ShowError(number.error());
+        ui::ShowError(next.error());
     }
+}
+
+void TfrmPrint::FormShow() {
+    showNextNumber();
     edtCreateRealName->setText(ui::Session().CurrentRealName);
     const QDateTime now = data::Now();
     deDeliveryDate->setDate(now.date());
@@ -378,12 +383,7 @@ void TfrmPrint::discardInput() {
     edtCustomerAddress->clear();
     if (wasLoaded) {
         // The number field showed the loaded note; a new note takes the next number.
-        const data::Expected<QString> next = GetDeliveryNO();
-        if (next) {
-            SetDeliveryNO(*next);
-        } else {
-            ui::ShowError(next.error());
-        }
+        showNextNumber();
     }
     ResetInput();
     markClean();
@@ -619,12 +619,7 @@ bool TfrmPrint::storeCorrection() {
 // the focus is back in the customer box for the next note.
 void TfrmPrint::afterStore() {
     setLoadedNote({});
-    const data::Expected<QString> next = GetDeliveryNO();
-    if (next) {
-        SetDeliveryNO(*next);
-    } else {
-        ui::ShowError(next.error());
-    }
+    showNextNumber();
     ResetInput();
     markClean();
     cbCustomerName->setFocus();

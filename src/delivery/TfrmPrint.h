@@ -144,6 +144,7 @@ private:
     bool storeNew();
     bool storeCorrection();
     void afterStore();
+    void showNextNumber();
     void discardInput();
     void loadNote(const ListRow& note);
     // A loaded note that is no longer stored leaves the editor as a new note.

@@ -40,7 +40,7 @@ QString fixed(double value, int precision) {
     return negative ? "-" + text : text;
 }
 
-QString oneSpec(double value, QChar type, int precision) {
+QString oneDirective(double value, QChar type, int precision) {
     switch (type.toLower().unicode()) {
         case 'n':
         case 'm': {
@@ -70,14 +70,14 @@ QString oneSpec(double value, QChar type, int precision) {
 
 // One %[-][width][.precision]type from `i` (at the %). Numbers are read without overflow:
 // digits beyond the limit only keep the value above it.
-struct Spec {
+struct Directive {
     int width = 0;
     int precision = -1;
     int end = 0;  // index of the type letter; the format's length when there is none
 };
 
-Spec readSpec(const QString& format, int i) {
-    Spec s;
+Directive readDirective(const QString& format, int i) {
+    Directive s;
     const int n = format.size();
     int j = i + 1;
     if (j < n && format[j] == '-') ++j;
@@ -104,7 +104,7 @@ QString FormatProblem(const QString& format) {
             ++i;
             continue;
         }
-        const Spec s = readSpec(format, i);
+        const Directive s = readDirective(format, i);
         if (s.width > kMaxFormatWidth || s.precision > kMaxFormatPrecision) {
             return QStringLiteral(
                        "显示格式“%1”的宽度或小数位数超出范围（宽度至多 %2，小数位数至多 %3）")
@@ -133,15 +133,15 @@ QString FormatNumber(double value, const QString& format) {
             i += 2;
             continue;
         }
-        const Spec spec = readSpec(format, i);
-        const int j = spec.end;
-        const int width = qMin(spec.width, kMaxFormatWidth);
-        const int precision = qMin(spec.precision, kMaxFormatPrecision);
+        const Directive directive = readDirective(format, i);
+        const int j = directive.end;
+        const int width = qMin(directive.width, kMaxFormatWidth);
+        const int precision = qMin(directive.precision, kMaxFormatPrecision);
         if (j >= n) {
             out += format.mid(i);
             break;
         }
-        const QString piece = oneSpec(value, format[j], precision);
+        const QString piece = oneDirective(value, format[j], precision);
         out += piece.size() < width ? QString(width - piece.size(), ' ') + piece : piece;
         i = j + 1;
     }

@@ -241,9 +241,9 @@ QString formatFloat(const QString& picture, double value) {
     for (int k = dot + 1;
          dot >= 0 && k < picture.size() && (picture[k] == '0' || picture[k] == '#'); ++k)
         ++decimals;
-    const QString spec =
+    const QString pattern =
         QStringLiteral("%.%1%2").arg(decimals).arg(picture.contains(',') ? 'n' : 'f');
-    return FormatNumber(value, spec);
+    return FormatNumber(value, pattern);
 }
 
 class Evaluator {

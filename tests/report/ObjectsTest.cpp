@@ -7,6 +7,7 @@
 #include <QtEndian>
 #include <cmath>
 
+#include "ReportFixtures.h"
 #include "report/Barcode.h"
 #include "report/Fr3Encoding.h"
 #include "report/Fr3File.h"
@@ -31,26 +32,6 @@ Template load(const char* name) {
     const auto tpl = ParseTemplate(fixture(name), QString::fromLatin1(name));
     EXPECT_TRUE(tpl.ok()) << (tpl.ok() ? "" : tpl.error().toStdString());
     return tpl.ok() ? tpl.value() : Template{};
-}
-
-// Elements, attributes in order and texts: what a file says, whatever its layout.
-QStringList content(const QString& xml) {
-    QStringList out;
-    QXmlStreamReader r(xml);
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement()) {
-            out << "<" + r.name().toString();
-            for (const QXmlStreamAttribute& a : r.attributes())
-                out << a.name().toString() + "=" + a.value().toString();
-        } else if (r.isCharacters() && !r.isWhitespace()) {
-            out << r.text().toString();
-        } else if (r.isEndElement()) {
-            out << ">";
-        }
-    }
-    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
-    return out;
 }
 
 const PageItem* itemNamed(const PreparedPage& page, const QString& name) {
@@ -147,7 +128,8 @@ TEST(PictureObjectTest, WritingKeepsUneditedPicturesAndWritesNewOnesAsBitmaps) {
     const QByteArray original = fixture("pictures.fr3");
     Template tpl = load("pictures.fr3");
     const QByteArray unedited = SerializeTemplate(tpl);
-    EXPECT_EQ(content(QString::fromUtf8(unedited)), content(QString::fromUtf8(original)));
+    EXPECT_EQ(reporttest::XmlContent(QString::fromUtf8(unedited)),
+              reporttest::XmlContent(QString::fromUtf8(original)));
 
     QImage logo(3, 3, QImage::Format_ARGB32);
     logo.fill(QColor(0, 90, 200));
@@ -500,7 +482,8 @@ TEST(DrawingDetailsTest, ReadAndWrittenWithoutEditsIsUnchanged) {
         const auto back = ParseTemplate(saved);
         ASSERT_TRUE(back.ok());
         const QString original = DecodeTemplateBytes(fixture(name)).text;
-        EXPECT_EQ(content(QString::fromUtf8(saved)), content(original));
+        EXPECT_EQ(reporttest::XmlContent(QString::fromUtf8(saved)),
+                  reporttest::XmlContent(original));
         const Dataset main{"frxDsMain",
                            {"Amount", "Total", "DeliveryNO", "CustomerName"},
                            {{0.0, 12.5, QStringLiteral("TX1"), QStringLiteral("A")}}};
