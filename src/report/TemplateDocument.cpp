@@ -116,10 +116,18 @@ const ReportObject* TemplateDocument::object(ItemId id) const {
     return w.band >= 0 ? &page.bands[w.band].objects[w.object] : &page.objects[w.object];
 }
 
-Band* TemplateDocument::bandPtr(ItemId id) { return const_cast<Band*>(band(id)); }
+// Reached through the lists' own non-const access, so that a copy of the model someone
+// keeps (model() handed out by value) is detached before the change, not changed with it.
+Band* TemplateDocument::bandPtr(ItemId id) {
+    const Where w = locate(id);
+    return w.band >= 0 && w.object < 0 ? &tpl_.pages[w.page].bands[w.band] : nullptr;
+}
 
 ReportObject* TemplateDocument::objectPtr(ItemId id) {
-    return const_cast<ReportObject*>(object(id));
+    const Where w = locate(id);
+    if (w.object < 0) return nullptr;
+    ReportPage& page = tpl_.pages[w.page];
+    return w.band >= 0 ? &page.bands[w.band].objects[w.object] : &page.objects[w.object];
 }
 
 ItemId TemplateDocument::bandOf(ItemId objectId) const {
@@ -269,19 +277,33 @@ bool TemplateDocument::moveObject(ItemId id, ItemId toBand, int index) {
     return true;
 }
 
+namespace {
+
+// The property of that attribute for the object's kind: some attributes (BarType) have an
+// entry per kind.
+const ObjectProperty* propertyFor(const ReportObject* o, const QString& attr) {
+    if (!o) return nullptr;
+    for (const ObjectProperty& p : ObjectProperties()) {
+        if (p.attr == attr && p.appliesTo(o->kind)) return &p;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 bool TemplateDocument::setObjectProperty(ItemId id, const QString& attr, const QVariant& value) {
-    const ObjectProperty* p = FindObjectProperty(attr);
     const ReportObject* o = object(id);
-    if (!p || !o || !p->appliesTo(o->kind)) return false;
+    const ObjectProperty* p = propertyFor(o, attr);
+    if (!p) return false;
     ReportObject changed = *o;
     p->set(changed, value);
     return setObject(id, changed);
 }
 
 QVariant TemplateDocument::objectProperty(ItemId id, const QString& attr) const {
-    const ObjectProperty* p = FindObjectProperty(attr);
     const ReportObject* o = object(id);
-    if (!p || !o || !p->appliesTo(o->kind)) return {};
+    const ObjectProperty* p = propertyFor(o, attr);
+    if (!p) return {};
     return p->get(*o);
 }
 

@@ -4,6 +4,7 @@
 #include <QStyleOptionGraphicsItem>
 #include <cmath>
 
+#include "report/Barcode.h"
 #include "report/ReportRenderer.h"
 
 namespace report::designer {
@@ -161,6 +162,16 @@ void ObjectItem::setObject(const ReportObject& object, const QPointF& bandOrigin
     atOrigin.left = 0;
     atOrigin.top = 0;
     item_ = ItemForObject(atOrigin);
+    if ((object.kind == ObjectKind::Barcode || object.kind == ObjectKind::Barcode2D) &&
+        !object.expression.isEmpty()) {
+        // Bars of the object's sample value, and under them the field it prints.
+        BarcodeSymbol sample = EncodeBarcode(object.barType, object.text);
+        if (!sample.ok()) sample = EncodeBarcode(object.barType, QStringLiteral("123456789012"));
+        if (sample.ok()) {
+            sample.text = object.expression;
+            item_.barcode = sample;
+        }
+    }
     framed_ = object.kind == ObjectKind::Line || object.kind == ObjectKind::Shape ||
               (object.frame.typ == 15 && object.frame.width > 0);
     setPos(bandOrigin + QPointF(object.left, object.top));

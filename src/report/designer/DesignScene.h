@@ -68,6 +68,13 @@ public:
     // e.g. no picture chosen).
     ItemId insertObject(ObjectKind kind, ItemId band, const QPointF& at);
     ItemId insertField(const QString& expression, ItemId band, const QPointF& at);
+    // Where a field dropped at `scenePos` goes: the band there; off the bands (a margin, the
+    // gap between two bands) the band whose edge is nearest, the field kept inside it; on a
+    // page without bands the page itself. Gives the band-relative position of an object of
+    // `size` there, or 0 when the page has nowhere to put it.
+    ItemId dropTarget(const QPointF& scenePos, const QSizeF& size, QPointF* at) const;
+    // The field chosen in the field tree ([frxDsMain."DeliveryNO"]): what a new barcode shows.
+    void setChosenField(const QString& expression) { chosenField_ = expression; }
     ItemId insertBand(BandKind kind);
     void deleteSelectedBand();
     // The next click on a band places an object of this kind there.
@@ -121,6 +128,7 @@ private:
     QHash<ItemId, ObjectItem*> objects_;
     QList<ItemId> selectionOrder_;
     std::optional<ObjectKind> pendingInsert_;
+    QString chosenField_;
 
     // Drag state.
     Mode mode_ = Mode::None;

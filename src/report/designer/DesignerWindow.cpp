@@ -14,6 +14,7 @@
 #include "data/Clock.h"
 #include "report/ReportPresenter.h"
 #include "report/TemplateDocument.h"
+#include "report/TemplateProperties.h"
 #include "report/designer/DesignScene.h"
 #include "report/designer/DesignView.h"
 #include "report/designer/FieldTree.h"
@@ -21,6 +22,7 @@
 #include "report/designer/SampleNote.h"
 #include "report/designer/TextEditorDialog.h"
 #include "report/designer/commands/EditTextCommand.h"
+#include "report/designer/commands/SetObjectPropertyCommand.h"
 #include "ui/MessageBoxes.h"
 
 namespace report::designer {
@@ -80,6 +82,9 @@ DesignerWindow::DesignerWindow(TemplateDocument* doc, PreviewSource source, QWid
     connect(stack_, &QUndoStack::cleanChanged, this, &DesignerWindow::updateTitle);
     connect(scene_, &DesignScene::editTextRequested, this, &DesignerWindow::editText);
     connect(fields_, &FieldTree::fieldActivated, this, &DesignerWindow::insertField);
+    connect(fields_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        scene_->setChosenField(FieldTree::expressionOf(item));
+    });
     connect(scene_, &DesignScene::selectionEdited, this, &DesignerWindow::updateActions);
     connect(view_, &DesignView::zoomChanged, this,
             [this](double z) { lblZoom_->setText(QStringLiteral(" %1% ").arg(qRound(z * 100))); });
@@ -116,8 +121,8 @@ void DesignerWindow::buildToolBar(QToolBar* bar) {
     bar->addSeparator();
     QAction* undo = addAction(bar, "actUndo", QStringLiteral("撤销"), QKeySequence::Undo);
     QAction* redo = addAction(bar, "actRedo", QStringLiteral("重做"), QKeySequence::Redo);
-    connect(undo, &QAction::triggered, stack_, &QUndoStack::undo);
-    connect(redo, &QAction::triggered, stack_, &QUndoStack::redo);
+    connect(undo, &QAction::triggered, this, &DesignerWindow::undo);
+    connect(redo, &QAction::triggered, this, &DesignerWindow::redo);
     connect(stack_, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
     connect(stack_, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
     undo->setEnabled(false);
@@ -144,11 +149,17 @@ void DesignerWindow::buildToolBar(QToolBar* bar) {
     } inserts[] = {{"actInsertText", "文本", ObjectKind::Memo},
                    {"actInsertLine", "线条", ObjectKind::Line},
                    {"actInsertRect", "矩形", ObjectKind::Shape},
-                   {"actInsertPicture", "图片", ObjectKind::Picture}};
+                   {"actInsertPicture", "图片", ObjectKind::Picture},
+                   {"actInsertBarcode", "条码", ObjectKind::Barcode}};
     for (const auto& ins : inserts) {
         QAction* a = addAction(bar, ins.name, QString::fromUtf8(ins.text));
         a->setToolTip(
             QStringLiteral("插入%1：点击后在区中单击放置").arg(QString::fromUtf8(ins.text)));
+        if (ins.kind == ObjectKind::Barcode) {
+            a->setToolTip(QStringLiteral(
+                "插入条码（Code "
+                "128）：点击后在区中单击放置；显示左侧选中的字段，未选字段时为送货单号"));
+        }
         const ObjectKind kind = ins.kind;
         connect(a, &QAction::triggered, this, [this, kind] { scene_->setPendingInsert(kind); });
     }
@@ -350,9 +361,18 @@ void DesignerWindow::editText(ItemId id) {
 }
 
 void DesignerWindow::insertField(const QString& expression) {
-    // Into the one selected text, at its end; otherwise as a new text in the target band.
+    // Into the one selected text, at its end; what the one selected barcode shows; otherwise
+    // as a new text in the target band.
     const QList<ItemId> selected = scene_->selectedObjects();
     const ReportObject* o = selected.size() == 1 ? doc_->object(selected.first()) : nullptr;
+    if (o && (o->kind == ObjectKind::Barcode || o->kind == ObjectKind::Barcode2D)) {
+        const QString value = ValueExpression(expression);
+        if (o->expression != value) {
+            stack_->push(
+                new SetObjectPropertyCommand(doc_, {o->id}, QStringLiteral("Expression"), value));
+        }
+        return;
+    }
     if (o && o->kind == ObjectKind::Memo) {
         EditTextCommand::Text to = EditTextCommand::textOf(*o);
         to.text += expression;
@@ -360,6 +380,134 @@ void DesignerWindow::insertField(const QString& expression) {
         return;
     }
     scene_->insertField(expression, scene_->targetBand(), QPointF(0, 0));
+}
+
+namespace {
+
+// What one undo or redo changed, from the document's signals while it runs.
+class ChangeLog {
+public:
+    explicit ChangeLog(const TemplateDocument* doc) : doc_(doc), before_(doc->model()) {
+        const auto object = [this](ItemId id) {
+            objects_ << id;
+            pages_ << doc_->pageOf(doc_->bandOf(id));
+        };
+        const auto band = [this](ItemId id) {
+            bands_ << id;
+            pages_ << doc_->pageOf(id);
+        };
+        connections_ = {
+            QObject::connect(doc, &TemplateDocument::objectAdded, object),
+            QObject::connect(doc, &TemplateDocument::objectChanged, object),
+            QObject::connect(doc, &TemplateDocument::objectMoved,
+                             [object](ItemId id, ItemId, ItemId) { object(id); }),
+            QObject::connect(doc, &TemplateDocument::objectRemoved,
+                             [this](ItemId, ItemId from) { pages_ << doc_->pageOf(from); }),
+            QObject::connect(doc, &TemplateDocument::bandAdded,
+                             [this, band](ItemId id) {
+                                 added_ << id;
+                                 band(id);
+                             }),
+            QObject::connect(doc, &TemplateDocument::bandChanged, band),
+            QObject::connect(doc, &TemplateDocument::bandRemoved,
+                             [this](ItemId, int page) { pages_ << page; }),
+            QObject::connect(doc, &TemplateDocument::pageChanged,
+                             [this](int page) { pages_ << page; }),
+        };
+    }
+    ~ChangeLog() {
+        for (const auto& c : connections_) QObject::disconnect(c);
+    }
+
+    // The page to show: the one shown when the change touched it, else the first it touched.
+    int page(int shown) const {
+        for (int p : pages_) {
+            if (p == shown) return shown;
+        }
+        for (int p : pages_) {
+            if (p >= 0) return p;
+        }
+        return shown;
+    }
+    // The changed objects still there on the page.
+    QList<ItemId> objects(int page) const {
+        QList<ItemId> out;
+        for (ItemId id : objects_) {
+            if (doc_->object(id) && doc_->pageOf(doc_->bandOf(id)) == page && !out.contains(id))
+                out << id;
+        }
+        return out;
+    }
+    // The band the change was about: one put back, else one whose own values changed (not
+    // one only moved up or down to make room), else any changed one.
+    ItemId band(int page) const {
+        QList<ItemId> there;
+        for (ItemId id : bands_) {
+            if (doc_->band(id) && doc_->pageOf(id) == page) there << id;
+        }
+        for (ItemId id : there) {
+            if (added_.contains(id)) return id;
+        }
+        for (ItemId id : there) {
+            if (changedBeyondTop(id)) return id;
+        }
+        return there.value(0);
+    }
+    bool bandAdded() const { return !added_.isEmpty(); }
+
+private:
+    bool changedBeyondTop(ItemId id) const {
+        const Band* now = doc_->band(id);
+        for (const ReportPage& page : before_.pages) {
+            for (const Band& old : page.bands) {
+                if (old.id != id) continue;
+                for (const BandProperty& p : BandProperties()) {
+                    if (p.attr != QLatin1String("Top") && p.get(old) != p.get(*now)) return true;
+                }
+                return false;
+            }
+        }
+        return true;
+    }
+
+    const TemplateDocument* doc_;
+    const Template before_;
+    QList<ItemId> objects_, bands_, added_;
+    QList<int> pages_;
+    QList<QMetaObject::Connection> connections_;
+};
+
+}  // namespace
+
+void DesignerWindow::undo() { step(true); }
+void DesignerWindow::redo() { step(false); }
+
+void DesignerWindow::step(bool back) {
+    if (back ? !stack_->canUndo() : !stack_->canRedo()) return;
+    const ChangeLog log(doc_);
+    if (back) {
+        stack_->undo();
+    } else {
+        stack_->redo();
+    }
+    const int page = log.page(scene_->page());
+    if (page != scene_->page()) showPage(page);
+    const QList<ItemId> objects = log.objects(page);
+    const ItemId band = log.band(page);
+    if (band && (log.bandAdded() || objects.isEmpty())) {
+        scene_->selectBand(band);
+    } else {
+        scene_->selectObjects(objects);
+    }
+    if (!objects.isEmpty() && !log.bandAdded()) {
+        QRectF shown;
+        for (ItemId id : objects) {
+            if (ObjectItem* item = scene_->objectItem(id)) shown |= item->sceneObjectRect();
+        }
+        view_->ensureVisible(shown, 20, 20);
+    } else if (BandItem* item = scene_->bandItem(band)) {
+        view_->ensureVisible(item->sceneBoundingRect(), 20, 20);
+    }
 }
 
 void DesignerWindow::done(int result) {

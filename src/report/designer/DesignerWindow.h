@@ -49,6 +49,10 @@ public slots:
     void editText(report::ItemId id);
     // A field double-clicked in the field tree.
     void insertField(const QString& expression);
+    // Undo and redo show what they change: the page it is on, with the objects (or the band)
+    // it changed selected.
+    void undo();
+    void redo();
     void done(int result) override;
 
 protected:
@@ -62,6 +66,7 @@ private:
     void updateActions();
     void updatePageTabs();
     void showPage(int page);
+    void step(bool back);
 
     TemplateDocument* doc_;
     PreviewSource source_;

@@ -16,9 +16,11 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include "report/Barcode.h"
 #include "report/TemplateDocument.h"
 #include "report/designer/Background.h"
 #include "report/designer/DesignScene.h"
+#include "report/designer/SampleNote.h"
 #include "report/designer/commands/SetBackgroundCommand.h"
 #include "report/designer/commands/SetBandPropertyCommand.h"
 #include "report/designer/commands/SetObjectPropertyCommand.h"
@@ -41,6 +43,59 @@ void paintSwatch(QPushButton* b, const QColor& c) {
     b->setStyleSheet(c.isValid() ? QStringLiteral("background:%1; color:%2;")
                                        .arg(c.name(), c.lightness() < 128 ? "white" : "black")
                                  : QString());
+}
+
+// Which kinds of band have a property; one not named here belongs to every band.
+bool bandHas(BandKind kind, const QString& attr) {
+    using K = BandKind;
+    const bool data = DataLevel(kind) > 0;
+    static const QStringList dataOnly = {"DataSetName",        "RowCount", "Filter",
+                                         "PrintIfDetailEmpty", "Columns",  "ColumnWidth",
+                                         "ColumnGap"};
+    if (dataOnly.contains(attr)) return data;
+    if (attr == QLatin1String("FixedRows")) return kind == K::MasterData;
+    if (attr == QLatin1String("Condition")) return kind == K::GroupHeader;
+    if (attr == QLatin1String("KeepTogether")) return data || kind == K::GroupHeader;
+    if (attr == QLatin1String("KeepHeader"))
+        return data || kind == K::Header || kind == K::GroupHeader;
+    if (attr == QLatin1String("KeepFooter"))
+        return data || kind == K::Footer || kind == K::GroupFooter;
+    if (attr == QLatin1String("ReprintOnNewPage"))
+        return kind == K::Header || kind == K::GroupHeader;
+    if (attr == QLatin1String("PrintOnFirstPage")) return kind == K::PageHeader;
+    if (attr == QLatin1String("StartNewPage")) {
+        return kind != K::ReportTitle && kind != K::PageHeader && kind != K::PageFooter &&
+               kind != K::ColumnHeader && kind != K::ColumnFooter;
+    }
+    return true;
+}
+
+// The kinds of barcode offered, those printing draws.
+QStringList barcodeTypes(ObjectKind kind) {
+    const QStringList all =
+        kind == ObjectKind::Barcode2D
+            ? QStringList{"bcCodeQR", "bcCodeDataMatrix", "bcCodePDF417", "bcCodeAztec"}
+            : QStringList{"bcCode128",
+                          "bcCodeEAN128",
+                          "bcCode39",
+                          "bcCode39Extended",
+                          "bcCode93",
+                          "bcCodeEAN13",
+                          "bcCodeEAN8",
+                          "bcCodeUPC_A",
+                          "bcCodeUPC_E0",
+                          "bcCodeCodabar",
+                          "bcCode_2_5_interleaved",
+                          "bcCodeMSI"};
+    QStringList out;
+    for (const QString& t : all) {
+        if (BarcodeTypeKnown(t)) out << t;
+    }
+    return out;
+}
+
+bool isBarcode(const ReportObject* o) {
+    return o && (o->kind == ObjectKind::Barcode || o->kind == ObjectKind::Barcode2D);
 }
 
 }  // namespace
@@ -263,11 +318,9 @@ QWidget* PropertyPanel::editorFor(const PropertyFormat& f, std::function<QVarian
 void PropertyPanel::setObjects(const QString& attr, const QVariant& value) {
     QList<ItemId> ids;
     for (ItemId id : ids_) {
-        const ReportObject* o = scene_->document()->object(id);
-        const ObjectProperty* p = FindObjectProperty(attr);
-        if (o && p && p->appliesTo(o->kind) &&
-            scene_->document()->objectProperty(id, attr) != value)
-            ids << id;
+        // Invalid where the property does not apply to the object.
+        const QVariant now = scene_->document()->objectProperty(id, attr);
+        if (now.isValid() && now != value) ids << id;
     }
     if (attr == QLatin1String("Name")) {
         const QString name = value.toString().trimmed();
@@ -298,12 +351,67 @@ void PropertyPanel::addObjectRows() {
         if (!applies) continue;
         const ItemId first = ids_.first();
         const QString attr = p.attr;
+        const auto get = [=, this] { return scene_->document()->objectProperty(first, attr); };
+        const auto set = [=, this](const QVariant& v) { setObjects(attr, v); };
         std::function<void()> refresh;
-        QWidget* editor = editorFor(
-            p, [=, this] { return scene_->document()->objectProperty(first, attr); },
-            [=, this](const QVariant& v) { setObjects(attr, v); }, &refresh);
+        QWidget* editor = nullptr;
+        bool barcodes = true;
+        for (ItemId id : ids_) barcodes = barcodes && isBarcode(doc->object(id));
+        if (barcodes && attr == QLatin1String("BarType")) {
+            QList<QPair<QString, QVariant>> items;
+            for (const QString& t : barcodeTypes(doc->object(first)->kind))
+                items.append({QStringLiteral("%1 (%2)").arg(BarcodeTypeName(t), t), t});
+            editor = choiceEditor(items, false, get, set, &refresh);
+        } else if (barcodes && attr == QLatin1String("Expression")) {
+            QList<QPair<QString, QVariant>> items{{QString(), QString()}};
+            for (const QString& e : ValueExpressions()) items.append({e, e});
+            editor = choiceEditor(items, true, get, set, &refresh);
+            editor->setToolTip(QStringLiteral(
+                "条码显示的字段，如 <frxDsMain.\"DeliveryNO\">；也可从左侧把字段拖到条码上"));
+        } else if (barcodes && attr == QLatin1String("Rotation")) {
+            // Printing turns a barcode by quarter turns.
+            QList<QPair<QString, QVariant>> items;
+            for (int degrees : {0, 90, 180, 270})
+                items.append({QStringLiteral("%1 °").arg(degrees), degrees});
+            editor = choiceEditor(items, false, get, set, &refresh);
+        } else {
+            editor = editorFor(p, get, set, &refresh);
+        }
         addRow(p.label, editor, attr, refresh);
     }
+}
+
+QWidget* PropertyPanel::choiceEditor(const QList<QPair<QString, QVariant>>& items, bool editable,
+                                     std::function<QVariant()> get,
+                                     std::function<void(const QVariant&)> set,
+                                     std::function<void()>* refresh) {
+    auto* combo = new QComboBox(body_);
+    combo->setEditable(editable);
+    for (const auto& item : items) combo->addItem(item.first, item.second);
+    connect(combo, &QComboBox::activated, this, [=, this](int i) {
+        if (updating_ || i < 0) return;
+        set(editable ? QVariant(combo->currentText()) : combo->itemData(i));
+    });
+    if (editable) {
+        connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [=, this] {
+            if (!updating_ && combo->currentText() != get().toString()) set(combo->currentText());
+        });
+    }
+    *refresh = [=] {
+        const QVariant value = get();
+        if (editable) {
+            if (!combo->lineEdit()->hasFocus()) combo->setCurrentText(value.toString());
+            return;
+        }
+        int index = combo->findData(value);
+        if (index < 0) {
+            // A value the list does not offer (a kind of barcode printing does not draw).
+            combo->addItem(value.toString(), value);
+            index = combo->count() - 1;
+        }
+        combo->setCurrentIndex(index);
+    };
+    return combo;
 }
 
 void PropertyPanel::setBand(const QString& attr, const QVariant& value) {
@@ -327,8 +435,10 @@ void PropertyPanel::setBand(const QString& attr, const QVariant& value) {
 void PropertyPanel::addBandRows() {
     const TemplateDocument* doc = scene_->document();
     const ItemId id = ids_.first();
+    const Band* band = doc->band(id);
     for (const BandProperty& p : BandProperties()) {
         if (p.attr == QLatin1String("Top")) continue;  // the designer stacks the bands
+        if (!band || !bandHas(band->kind, p.attr)) continue;
         const QString attr = p.attr;
         const auto get = [=, this] { return scene_->document()->bandProperty(id, attr); };
         const auto set = [=, this](const QVariant& v) { setBand(attr, v); };

@@ -49,6 +49,10 @@ private:
     void addPageRows();
     QWidget* editorFor(const PropertyFormat& format, std::function<QVariant()> get,
                        std::function<void(const QVariant&)> set, std::function<void()>* refresh);
+    // A list of (label, value) to choose from; an editable one takes typed text too.
+    QWidget* choiceEditor(const QList<QPair<QString, QVariant>>& items, bool editable,
+                          std::function<QVariant()> get, std::function<void(const QVariant&)> set,
+                          std::function<void()>* refresh);
     void setObjects(const QString& attr, const QVariant& value);
     void setBand(const QString& attr, const QVariant& value);
     void setPage(const QList<QPair<QString, QVariant>>& values);

@@ -54,6 +54,23 @@ QString FieldExpression(const QString& dataset, const QString& field) {
     return QStringLiteral("[%1.\"%2\"]").arg(dataset, field);
 }
 
+QString ValueExpression(const QString& shown) {
+    const QString t = shown.trimmed();
+    if (t.size() > 2 && t.startsWith('[') && t.endsWith(']') && t.indexOf('[', 1) < 0)
+        return '<' + t.mid(1, t.size() - 2) + '>';
+    return t;
+}
+
+QStringList ValueExpressions() {
+    QStringList out;
+    for (const DatasetFields& set : TemplateDatasets()) {
+        for (const QString& field : set.fields)
+            out << ValueExpression(FieldExpression(set.name, field));
+    }
+    for (const QString& v : TemplateVariables()) out << ValueExpression(v);
+    return out;
+}
+
 Datasets SampleNoteDatasets() {
     const QList<DatasetFields> sets = TemplateDatasets();
     const QString no = QStringLiteral("SH20260101001");

@@ -23,6 +23,12 @@ QStringList TemplateVariables();
 // The text a memo shows for a field: [frxDsMain."DeliveryNO"].
 QString FieldExpression(const QString& dataset, const QString& field);
 
+// The expression a barcode takes for what a memo shows as [frxDsMain."DeliveryNO"]:
+// <frxDsMain."DeliveryNO">. Other text is kept as it is.
+QString ValueExpression(const QString& shown);
+// Every field and variable as a barcode's expression, for choosing one.
+QStringList ValueExpressions();
+
 // A note with a few lines, a title and remarks, in the datasets printing builds.
 Datasets SampleNoteDatasets();
 

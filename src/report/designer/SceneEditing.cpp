@@ -8,9 +8,11 @@
 
 #include "report/Fr3File.h"
 #include "report/TemplateDocument.h"
+#include "report/TemplateProperties.h"
 #include "report/TextBlock.h"
 #include "report/designer/DesignScene.h"
 #include "report/designer/FieldTree.h"
+#include "report/designer/SampleNote.h"
 #include "report/designer/commands/DeleteBandCommand.h"
 #include "report/designer/commands/DeleteObjectsCommand.h"
 #include "report/designer/commands/InsertBandCommand.h"
@@ -18,6 +20,7 @@
 #include "report/designer/commands/MoveObjectsCommand.h"
 #include "report/designer/commands/ResizeObjectsCommand.h"
 #include "report/designer/commands/SetBandPropertyCommand.h"
+#include "report/designer/commands/SetObjectPropertyCommand.h"
 #include "ui/MessageBoxes.h"
 
 namespace report::designer {
@@ -61,6 +64,29 @@ QString bandStem(BandKind kind) {
             return QStringLiteral("ColumnFooter");
     }
     return QStringLiteral("Band");
+}
+
+// The attributes of a new barcode in the order such templates have them, so that the file
+// reads like one the template's other barcodes come from.
+QList<XmlAttr> barcodeAttrs(const ReportObject& o) {
+    const QList<QPair<QString, QString>> fixed = {
+        {"ShowHint", "False"}, {"WideBarRatio", "2"}, {"Font.Charset", "1"}};
+    QList<XmlAttr> attrs;
+    for (const char* name :
+         {"Name", "Left", "Top", "Width", "Height", "ShowHint", "BarType", "Expression", "Rotation",
+          "ShowText", "Text", "WideBarRatio", "Zoom", "Font.Charset", "Font.Color", "Font.Height",
+          "Font.Name", "Font.Style"}) {
+        const QString attr = QString::fromLatin1(name);
+        QString value;
+        for (const auto& f : fixed) {
+            if (f.first == attr) value = f.second;
+        }
+        for (const ObjectProperty& p : ObjectProperties()) {
+            if (p.attr == attr && p.appliesTo(o.kind)) value = p.format(p.get(o));
+        }
+        attrs << XmlAttr{attr, value};
+    }
+    return attrs;
 }
 
 }  // namespace
@@ -250,8 +276,19 @@ ItemId DesignScene::insertObject(ObjectKind kind, ItemId band, const QPointF& at
             break;
         }
         case ObjectKind::Barcode:
+            // Code 128 of the field chosen in the field tree, the note's number when none is.
+            o.barType = QStringLiteral("bcCode128");
+            o.expression = ValueExpression(
+                chosenField_.isEmpty() ? FieldExpression("frxDsMain", "DeliveryNO") : chosenField_);
+            o.text = QStringLiteral("12345678");  // what the designer draws it with
+            o.width = round2(50 * kPxPerMm);
+            o.height = round2(15 * kPxPerMm);
+            o.font.height = -12;
+            o.attrs = barcodeAttrs(o);
+            text = QStringLiteral("插入条码");
+            break;
         case ObjectKind::Barcode2D:
-            return 0;  // barcodes come with the templates; the designer does not insert them
+            return 0;  // 2D codes come with the templates; the designer does not insert them
     }
     auto* command = new InsertObjectsCommand(doc_, {{band, o}}, text);
     stack_->push(command);
@@ -259,22 +296,68 @@ ItemId DesignScene::insertObject(ObjectKind kind, ItemId band, const QPointF& at
     return command->ids().value(0);
 }
 
-ItemId DesignScene::insertField(const QString& expression, ItemId band, const QPointF& at) {
-    if ((!doc_->band(band) && doc_->pageOfArea(band) < 0) || expression.isEmpty()) return 0;
+namespace {
+
+// A text showing the field, as wide as the field's text.
+ReportObject fieldObject(const QString& expression, const FontSpec& font) {
     ReportObject o;
     o.kind = ObjectKind::Memo;
     o.text = expression;
-    o.font = defaultFont();
+    o.font = font;
     o.vAlign = VAlign::Center;
+    const QFont f = MakeFont(o.font);
+    o.width = round2(TextWidth(expression, f) + 2 * o.gapX + 2);
+    o.height = round2(qMax(5 * kPxPerMm, TextHeight(expression, f, 1e6, false) + 2 * o.gapY));
+    return o;
+}
+
+}  // namespace
+
+ItemId DesignScene::insertField(const QString& expression, ItemId band, const QPointF& at) {
+    if ((!doc_->band(band) && doc_->pageOfArea(band) < 0) || expression.isEmpty()) return 0;
+    ReportObject o = fieldObject(expression, defaultFont());
     o.left = at.x();
     o.top = at.y();
-    const QFont font = MakeFont(o.font);
-    o.width = round2(TextWidth(expression, font) + 2 * o.gapX + 2);
-    o.height = round2(qMax(5 * kPxPerMm, TextHeight(expression, font, 1e6, false) + 2 * o.gapY));
     auto* command = new InsertObjectsCommand(doc_, {{band, o}}, QStringLiteral("插入字段"));
     stack_->push(command);
     selectObjects(command->ids());
     return command->ids().value(0);
+}
+
+ItemId DesignScene::dropTarget(const QPointF& scenePos, const QSizeF& size, QPointF* at) const {
+    if (doc_->model().pages.isEmpty()) return 0;
+    ItemId band = bandAt(scenePos);
+    QRectF area = bandAreas_.value(band);
+    if (!band) {
+        // The band whose area (with its caption) lies nearest above or below.
+        double nearest = 0;
+        for (ItemId id : bandOrder_) {
+            const QRectF a = bandAreas_.value(id);
+            const double top = a.top() - BandItem::kCaptionHeight;
+            const double distance = scenePos.y() < top          ? top - scenePos.y()
+                                    : scenePos.y() > a.bottom() ? scenePos.y() - a.bottom()
+                                                                : 0;
+            if (!band || distance < nearest) {
+                band = id;
+                nearest = distance;
+            }
+        }
+        area = bandAreas_.value(band);
+    }
+    if (!band) {
+        band = doc_->pageArea(page_);
+        area = paper_->contentRect();
+    }
+    // Inside the area as far as the object fits; a field dropped in a band keeps its place.
+    QPointF p = snapped(scenePos - area.topLeft());
+    if (!bandAt(scenePos) || band == doc_->pageArea(page_)) {
+        p.setX(qBound(0.0, p.x(), qMax(0.0, area.width() - size.width())));
+        p.setY(qBound(0.0, p.y(), qMax(0.0, area.height() - size.height())));
+        p = QPointF(round2(p.x()), round2(p.y()));
+    }
+    p.setY(qMax(0.0, p.y()));
+    *at = p;
+    return band;
 }
 
 ItemId DesignScene::insertBand(BandKind kind) {
@@ -319,11 +402,11 @@ void DesignScene::deleteSelectedBand() {
 
 bool DesignScene::acceptsField(QGraphicsSceneDragDropEvent* event) const {
     return event->mimeData()->hasFormat(QString::fromLatin1(kFieldMimeType)) &&
-           bandAt(event->scenePos()) != 0;
+           !doc_->model().pages.isEmpty();
 }
 
 void DesignScene::dragEnterEvent(QGraphicsSceneDragDropEvent* event) {
-    event->setAccepted(event->mimeData()->hasFormat(QString::fromLatin1(kFieldMimeType)));
+    event->setAccepted(acceptsField(event));
     if (event->isAccepted()) event->acceptProposedAction();
 }
 
@@ -337,12 +420,27 @@ void DesignScene::dropEvent(QGraphicsSceneDragDropEvent* event) {
         event->ignore();
         return;
     }
-    const ItemId band = bandAt(event->scenePos());
     const QString expression =
         QString::fromUtf8(event->mimeData()->data(QString::fromLatin1(kFieldMimeType)));
-    QPointF at = snapped(event->scenePos() - bandOrigin(band));
-    at.setY(qMax(0.0, at.y()));
-    insertField(expression, band, at);
+    // Dropped on a barcode, the field becomes what the barcode shows.
+    ObjectItem* item = objectAt(event->scenePos());
+    if (item && (item->kind() == ObjectKind::Barcode || item->kind() == ObjectKind::Barcode2D)) {
+        const QString value = ValueExpression(expression);
+        if (doc_->object(item->id())->expression != value) {
+            stack_->push(new SetObjectPropertyCommand(doc_, {item->id()},
+                                                      QStringLiteral("Expression"), value));
+        }
+        selectObjects({item->id()});
+        event->acceptProposedAction();
+        return;
+    }
+    const ReportObject o = fieldObject(expression, defaultFont());
+    QPointF at;
+    const ItemId band = dropTarget(event->scenePos(), QSizeF(o.width, o.height), &at);
+    if (!band || !insertField(expression, band, at)) {
+        event->ignore();
+        return;
+    }
     event->acceptProposedAction();
 }
 

@@ -16,6 +16,20 @@ namespace {
 
 double Step() { return report::kPxPerMm; }  // the grid: 1 mm
 
+// A field dragged from the field tree and let go at `p`; whether the view took it.
+bool DropField(QWidget* viewport, const QPoint& p, const QByteArray& field) {
+    QMimeData mime;
+    mime.setData(report::designer::kFieldMimeType, field);
+    QDragEnterEvent enter(p, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(p, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &move);
+    if (!move.isAccepted()) return false;
+    QDropEvent drop(QPointF(p), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &drop);
+    return drop.isAccepted();
+}
+
 }  // namespace
 
 TEST_F(DesignerTest, DraggingAnObjectMovesItByWholeGridStepsAndUndoPutsItBack) {
@@ -167,6 +181,86 @@ TEST_F(DesignerTest, AFieldDroppedOnABandBecomesATextShowingIt) {
     EXPECT_EQ(doc()->findObjectByName(o->name), o->id) << "a name no other object has";
     EXPECT_NEAR(o->left, 500, Step());
     EXPECT_EQ(scene()->selectedObjects(), QList<ItemId>{o->id});
+}
+
+// Let go beside the bands, a field goes into the band nearest to where it was dropped and
+// lies inside it; on a page without bands it stands on the page itself.
+TEST_F(DesignerTest, AFieldDroppedOffTheBandsGoesIntoTheNearestBandOrOntoThePage) {
+    open();
+    const QRectF paper = scene()->paper()->paperRect();
+    const QRectF content = scene()->paper()->contentRect();
+    const auto area = [&](const char* band) {
+        return scene()->bandItem(doc()->findBandByName(band))->area();
+    };
+    const struct {
+        const char* where;
+        QPointF at;
+        const char* band;
+        bool atLeft, atTop, atBottom;
+    } cases[] = {
+        {"left margin beside the header",
+         {paper.left() + 2, area("Header1").center().y()},
+         "Header1",
+         true,
+         false,
+         false},
+        {"top margin", {content.center().x(), paper.top() + 6}, "PageHeader1", false, true, false},
+        {"below the last band",
+         {content.center().x(), area("Child2").bottom() + 300},
+         "Child2",
+         false,
+         false,
+         true},
+        {"off the paper on the right",
+         {paper.right() + 20, area("MasterData1").center().y()},
+         "MasterData1",
+         false,
+         false,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const ItemId band = doc()->findBandByName(c.band);
+        const int before = int(doc()->objectIds(band).size());
+        ASSERT_TRUE(DropField(viewport(), at(c.at), "[frxDsMain.\"Remark\"]"));
+        ASSERT_EQ(doc()->objectIds(band).size(), before + 1);
+        const ItemId added = doc()->objectIds(band).last();
+        const report::ReportObject* o = doc()->object(added);
+        EXPECT_EQ(o->text, QStringLiteral("[frxDsMain.\"Remark\"]"));
+        EXPECT_EQ(scene()->selectedObjects(), QList<ItemId>{added});
+        // Inside the band, where printing shows it.
+        const QRectF a = area(c.band);
+        EXPECT_GE(o->left, 0);
+        EXPECT_GE(o->top, 0);
+        EXPECT_LE(o->left + o->width, a.width() + 0.01);
+        EXPECT_LE(o->top + o->height, qMax(a.height(), o->height) + 0.01);
+        if (c.atLeft) EXPECT_EQ(o->left, 0);
+        if (c.atTop) EXPECT_EQ(o->top, 0);
+        if (c.atBottom) EXPECT_NEAR(o->top + o->height, a.height(), Step());
+        // One step, undone like any other insert.
+        window->action("actUndo")->trigger();
+        EXPECT_EQ(doc()->objectIds(band).size(), before);
+    }
+
+    // A page whose only band was deleted: the field stands on the page where it was dropped.
+    WriteTwoPageTemplate(QStringLiteral("两页模板"));
+    open(QStringLiteral("两页模板"));
+    window->pageTabs()->setCurrentIndex(1);
+    scene()->selectBand(doc()->findBandByName("ReportTitle2"));
+    window->action("actDeleteBand")->trigger();
+    ASSERT_TRUE(doc()->bandIds(1).isEmpty());
+    const QPointF spot = scene()->paper()->contentRect().topLeft() + QPointF(100, 60);
+    ASSERT_TRUE(DropField(viewport(), at(spot), "[frxDsMain.\"CustomerName\"]"));
+    const QList<ItemId> onPage = doc()->objectIds(doc()->pageArea(1));
+    ASSERT_EQ(onPage.size(), 1);
+    EXPECT_NEAR(doc()->object(onPage[0])->left, 100, Step());
+    EXPECT_NEAR(doc()->object(onPage[0])->top, 60, Step());
+    ASSERT_TRUE(window->save());
+    const auto saved = report::ReadTemplate(TemplatePath(QStringLiteral("两页模板")));
+    ASSERT_TRUE(saved.ok());
+    ASSERT_EQ(saved.value().pages[1].objects.size(), 1);
+    EXPECT_EQ(saved.value().pages[1].objects[0].text,
+              QStringLiteral("[frxDsMain.\"CustomerName\"]"));
 }
 
 TEST_F(DesignerTest, InsertedObjectsAndPastedCopiesGetUniqueNames) {

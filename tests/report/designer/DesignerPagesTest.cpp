@@ -7,6 +7,7 @@
 
 #include "DesignerFixture.h"
 #include "report/designer/PropertyPanel.h"
+#include "report/designer/commands/SetPagePropertyCommand.h"
 
 using namespace designertest;
 using report::ItemId;
@@ -180,4 +181,74 @@ TEST_F(DesignerTest, EachPageOfATemplateIsShownAndEditedOnItsTabAndAllAreSaved) 
     EXPECT_EQ(scene()->page(), 0);
     EXPECT_TRUE(scene()->objectItem(caption));
     EXPECT_TRUE(scene()->objectItem(id("MemoStamp")));
+}
+
+// An undo or redo of an edit made on another page shows that page, with what it changed
+// selected: the objects moved, the band whose height changed (not the bands below that made
+// room), nothing for a page's margin.
+TEST_F(DesignerTest, UndoAndRedoShowThePageOfTheEditWithWhatItChangedSelected) {
+    WriteTwoPageTemplate(kTwoPages);
+    open(kTwoPages);
+    QTabBar* tabs = window->pageTabs();
+    const QByteArray before = xml();
+    QAction* undo = window->action("actUndo");
+    QAction* redo = window->action("actRedo");
+
+    // Page 1: the page header made taller by its edge.
+    const ItemId header = doc()->findBandByName("PageHeader1");
+    const double headerHeight = doc()->band(header)->height;
+    const QRectF area = scene()->bandItem(header)->area();
+    const QPoint edge = at(QPointF(area.center().x(), area.bottom()));
+    drag(edge, edge + QPoint(0, 30));
+    ASSERT_GT(doc()->band(header)->height, headerHeight);
+
+    // Page 2: a text moved, then the left margin.
+    tabs->setCurrentIndex(1);
+    const ItemId terms = id("MemoTerms");
+    const report::ReportObject start = object("MemoTerms");
+    const QPoint from = at(centerOf("MemoTerms"));
+    drag(from, from + QPoint(40, 0));
+    scene()->selectObjects({});
+    window->undoStack()->push(new report::designer::SetPagePropertyCommand(
+        doc(), 1, {{QStringLiteral("LeftMargin"), 30.0}}));
+
+    // Back on page 1 with a text selected there.
+    tabs->setCurrentIndex(0);
+    scene()->selectObjects({id("MemoCaption")});
+
+    undo->trigger();  // the margin
+    EXPECT_EQ(scene()->page(), 1);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(doc()->model().pages[1].leftMargin, 10);
+    EXPECT_TRUE(scene()->selectedObjects().isEmpty());
+    EXPECT_EQ(window->propertyPanel()->target(), report::designer::PropertyPanel::Target::Page);
+
+    tabs->setCurrentIndex(0);
+    undo->trigger();  // the move
+    EXPECT_EQ(scene()->page(), 1);
+    EXPECT_EQ(object("MemoTerms").left, start.left);
+    EXPECT_EQ(scene()->selectedObjects(), QList<ItemId>{terms});
+    EXPECT_TRUE(scene()->objectItem(terms)->isSelected());
+
+    undo->trigger();  // the band's height, on page 1
+    EXPECT_EQ(scene()->page(), 0);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(doc()->band(header)->height, headerHeight);
+    EXPECT_EQ(scene()->selectedBand(), header);
+    EXPECT_EQ(xml(), before);
+
+    redo->trigger();
+    EXPECT_EQ(scene()->selectedBand(), header);
+    redo->trigger();  // the move again: page 2 with the text selected
+    EXPECT_EQ(scene()->page(), 1);
+    EXPECT_EQ(scene()->selectedObjects(), QList<ItemId>{terms});
+    EXPECT_NE(object("MemoTerms").left, start.left);
+
+    // Deleted and undone on the page shown: the text is back and selected.
+    window->view()->setFocus();
+    QTest::keyClick(window->view(), Qt::Key_Delete);
+    ASSERT_FALSE(doc()->object(terms));
+    EXPECT_TRUE(scene()->selectedObjects().isEmpty());
+    undo->trigger();
+    EXPECT_EQ(scene()->selectedObjects(), QList<ItemId>{terms});
 }

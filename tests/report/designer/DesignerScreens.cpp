@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QColor>
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 
 #include "data/DataPaths.h"
@@ -13,6 +15,7 @@
 #include "report/designer/DesignScene.h"
 #include "report/designer/DesignView.h"
 #include "report/designer/DesignerWindow.h"
+#include "report/designer/PropertyPanel.h"
 #include "ui/Look.h"
 
 int main(int argc, char** argv) {
@@ -44,6 +47,27 @@ int main(int argc, char** argv) {
             QApplication::processEvents();
             window.grab().save(out + "/designer_" + (name.startsWith("A4") ? "a4_" : "third_") +
                                suffix + ".png");
+        }
+
+        // A barcode put in with the tool, selected, and then the master data band selected.
+        {
+            auto* doc = new report::TemplateDocument;
+            if (!doc->load(data::TemplateDir() + "/A4纸张（固定行数）.fr3")) return 2;
+            report::designer::DesignerWindow window(doc, nullptr);
+            window.resize(size);
+            window.show();
+            window.view()->fitWidth();
+            const report::ItemId header = doc->findBandByName("PageHeader1");
+            window.scene()->insertObject(report::ObjectKind::Barcode, header, QPointF(500, 8));
+            QApplication::processEvents();
+            // The panel scrolled to the barcode's own rows at its end.
+            if (auto* panel = window.propertyPanel()->findChild<QScrollArea*>())
+                panel->verticalScrollBar()->setValue(panel->verticalScrollBar()->maximum());
+            QApplication::processEvents();
+            window.grab().save(out + "/designer_barcode_" + suffix + ".png");
+            window.scene()->selectBand(doc->findBandByName("MasterData1"));
+            QApplication::processEvents();
+            window.grab().save(out + "/designer_band_" + suffix + ".png");
         }
 
         // A template of two pages with a stamp on the first page outside its bands, the

@@ -1,6 +1,8 @@
 // The designer as a window: saving, closing with changes, preview, the background picture,
 // the property panel, and printing with what was saved.
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -16,6 +18,7 @@
 #include "report/ReportPresenter.h"
 #include "report/ReportRenderer.h"
 #include "report/designer/Background.h"
+#include "report/designer/FieldTree.h"
 #include "report/designer/PropertyPanel.h"
 #include "report/designer/SampleNote.h"
 #include "report/designer/commands/EditTextCommand.h"
@@ -316,4 +319,162 @@ TEST_F(DesignerTest, F5PreviewsTheTemplateAsEditedOrSaysWhyItCannot) {
     ASSERT_EQ(presenter.titles, QStringList{QStringLiteral("示例送货单")});
     EXPECT_TRUE(Texts(presenter.last).contains(QStringLiteral("已审核")))
         << "objects on the page itself are previewed";
+}
+
+// Each kind of band shows the properties it has: a data band its dataset and rows, a group
+// header its condition, a page footer neither.
+TEST_F(DesignerTest, TheBandPanelShowsWhatThatKindOfBandHas) {
+    open();
+    PropertyPanel* panel = window->propertyPanel();
+    scene()->selectBand(doc()->findBandByName("Footer1"));
+    for (BandKind kind : {BandKind::PageFooter, BandKind::GroupHeader}) {
+        scene()->insertBand(kind);
+    }
+    const ItemId pageFooter = doc()->findBandByName("PageFooter1");
+    const ItemId group = doc()->findBandByName("GroupHeader1");
+    ASSERT_TRUE(pageFooter && group);
+    const struct {
+        const char* band;
+        QStringList shown, hidden;
+    } cases[] = {
+        {"MasterData1",
+         {"Name", "Height", "DataSetName", "RowCount", "Filter", "KeepTogether", "StartNewPage",
+          "FixedRows", "Columns", "Child"},
+         {"Condition", "ReprintOnNewPage", "PrintOnFirstPage", "Top"}},
+        {"PageFooter1",
+         {"Name", "Height", "Visible", "Child"},
+         {"DataSetName", "RowCount", "Filter", "KeepTogether", "StartNewPage", "Condition",
+          "FixedRows", "Columns", "PrintOnFirstPage"}},
+        {"GroupHeader1",
+         {"Condition", "KeepTogether", "ReprintOnNewPage", "StartNewPage"},
+         {"DataSetName", "RowCount", "FixedRows", "PrintIfDetailEmpty"}},
+        {"PageHeader1", {"PrintOnFirstPage", "Stretched"}, {"DataSetName", "StartNewPage"}},
+        {"Header1", {"ReprintOnNewPage"}, {"DataSetName", "Condition", "PrintOnFirstPage"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.band);
+        scene()->selectBand(doc()->findBandByName(c.band));
+        ASSERT_EQ(panel->target(), PropertyPanel::Target::Band);
+        for (const QString& attr : c.shown)
+            EXPECT_TRUE(panel->editorFor(attr)) << attr.toStdString();
+        for (const QString& attr : c.hidden)
+            EXPECT_FALSE(panel->editorFor(attr)) << attr.toStdString();
+    }
+
+    // The group header's condition, typed in the panel, is saved and read back.
+    scene()->selectBand(group);
+    auto* condition = qobject_cast<QLineEdit*>(panel->editorFor("Condition"));
+    ASSERT_TRUE(condition);
+    condition->setText(QStringLiteral("<frxDsDetail.\"ProUnit\">"));
+    emit condition->editingFinished();
+    ASSERT_TRUE(window->save());
+    const auto saved = ReadTemplate(TemplatePath(kA4Fixed));
+    ASSERT_TRUE(saved.ok());
+    ASSERT_TRUE(saved.value().findBand("GroupHeader1"));
+    EXPECT_EQ(saved.value().findBand("GroupHeader1")->condition,
+              QStringLiteral("<frxDsDetail.\"ProUnit\">"));
+}
+
+// A barcode put in with the tool shows the field chosen in the field tree; its kind, field,
+// text line and turn are set in the panel; saved and printed, the note carries it.
+TEST_F(DesignerTest, AnInsertedBarcodeIsSavedAndPrintsTheNoteNumber) {
+    InsertNote("SH20260305007");
+    open();
+    const ItemId title = doc()->findBandByName("PageHeader1");
+    window->fieldTree()->setCurrentItem(
+        window->fieldTree()->itemFor(FieldExpression("frxDsMain", "CustomerName")));
+    window->action("actInsertBarcode")->trigger();
+    click(at(scene()->bandOrigin(title) + QPointF(500, 8)));
+    ASSERT_EQ(scene()->selectedObjects().size(), 1);
+    const ItemId barcode = scene()->selectedObjects().first();
+    const ReportObject* o = doc()->object(barcode);
+    EXPECT_EQ(o->kind, ObjectKind::Barcode);
+    EXPECT_EQ(doc()->bandOf(barcode), title);
+    EXPECT_EQ(o->barType, QStringLiteral("bcCode128"));
+    EXPECT_EQ(o->expression, QStringLiteral("<frxDsMain.\"CustomerName\">"));
+    EXPECT_TRUE(o->name.startsWith("BarCode"));
+
+    // The field the barcode shows, chosen again in the tree by a double click.
+    const qsizetype objects = doc()->objectIds(title).size();
+    emit window->fieldTree()->fieldActivated(FieldExpression("frxDsMain", "DeliveryNO"));
+    EXPECT_EQ(doc()->object(barcode)->expression, QStringLiteral("<frxDsMain.\"DeliveryNO\">"));
+    EXPECT_EQ(doc()->objectIds(title).size(), objects) << "no text was added for the field";
+
+    PropertyPanel* panel = window->propertyPanel();
+    auto* type = qobject_cast<QComboBox*>(panel->editorFor("BarType"));
+    auto* expression = qobject_cast<QComboBox*>(panel->editorFor("Expression"));
+    auto* rotation = qobject_cast<QComboBox*>(panel->editorFor("Rotation"));
+    auto* showText = qobject_cast<QCheckBox*>(panel->editorFor("ShowText"));
+    ASSERT_TRUE(type && expression && rotation && showText);
+    EXPECT_EQ(type->currentData().toString(), QStringLiteral("bcCode128"));
+    EXPECT_EQ(expression->currentText(), QStringLiteral("<frxDsMain.\"DeliveryNO\">"));
+    EXPECT_TRUE(showText->isChecked());
+    const int code39 = type->findData(QStringLiteral("bcCode39"));
+    ASSERT_GE(code39, 0);
+    type->setCurrentIndex(code39);
+    emit type->activated(code39);
+    EXPECT_EQ(doc()->object(barcode)->barType, QStringLiteral("bcCode39"));
+    window->action("actUndo")->trigger();
+    EXPECT_EQ(doc()->object(barcode)->barType, QStringLiteral("bcCode128"));
+    EXPECT_EQ(type->currentData().toString(), QStringLiteral("bcCode128"));
+    showText->setChecked(false);
+    EXPECT_FALSE(doc()->object(barcode)->showText);
+    showText->setChecked(true);
+
+    const QString name = doc()->object(barcode)->name;
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(window->isWindowModified());
+    window.reset();
+
+    // Read back as a barcode with its own attributes, in the order such files have them.
+    const QString text = QString::fromUtf8(FileBytes(TemplatePath(kA4Fixed)));
+    const QRegularExpression element(
+        QStringLiteral("<TfrxBarCodeView Name=\"%1\" [^>]*BarType=\"bcCode128\" "
+                       "Expression=\"&lt;frxDsMain.&quot;DeliveryNO&quot;&gt;\"")
+            .arg(name));
+    EXPECT_TRUE(element.match(text).hasMatch()) << text.toStdString();
+
+    const auto printed = delivery::PrepareDelivery("SH20260305007", kA4Fixed);
+    ASSERT_TRUE(printed.ok()) << printed.error().toStdString();
+    const PageItem* bars = nullptr;
+    for (const PageItem& i : printed.value().pages[0].items) {
+        if (i.name == name) bars = &i;
+    }
+    ASSERT_TRUE(bars);
+    EXPECT_EQ(bars->kind, PageItem::Barcode);
+    EXPECT_EQ(bars->text, QStringLiteral("SH20260305007"));
+    EXPECT_TRUE(bars->barcode.ok());
+    for (const QString& notice : printed.value().notices)
+        EXPECT_FALSE(notice.contains(name)) << notice.toStdString();
+    // Ink in the barcode's box on the printed page.
+    const QImage page = RenderPageImage(printed.value().pages[0]);
+    int dark = 0;
+    const QRect box = bars->rect.toAlignedRect() & page.rect();
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) dark += qGray(page.pixel(x, y)) < 100;
+    }
+    EXPECT_GT(dark, box.width() * box.height() / 5);
+}
+
+// A QR code of a template: its kind changed in the panel like that of any barcode.
+TEST_F(DesignerTest, AQrCodesKindIsChangedInThePanel) {
+    open();
+    const ItemId footer = doc()->findBandByName("Footer1");
+    ReportObject qr;
+    qr.kind = ObjectKind::Barcode2D;
+    qr.name = QStringLiteral("QrNote");
+    qr.barType = QStringLiteral("bcCodeQR");
+    qr.expression = QStringLiteral("<frxDsMain.\"DeliveryNO\">");
+    qr.width = qr.height = 60;
+    const ItemId id = doc()->insertObject(footer, qr);
+    scene()->selectObjects({id});
+    auto* type = qobject_cast<QComboBox*>(window->propertyPanel()->editorFor("BarType"));
+    ASSERT_TRUE(type);
+    EXPECT_EQ(type->currentData().toString(), QStringLiteral("bcCodeQR"));
+    EXPECT_LT(type->findData(QStringLiteral("bcCode128")), 0) << "only 2D kinds";
+    const int matrix = type->findData(QStringLiteral("bcCodeDataMatrix"));
+    ASSERT_GE(matrix, 0);
+    type->setCurrentIndex(matrix);
+    emit type->activated(matrix);
+    EXPECT_EQ(doc()->object(id)->barType, QStringLiteral("bcCodeDataMatrix"));
 }

@@ -13,6 +13,10 @@ QString nameStem(ObjectKind kind) {
             return QStringLiteral("Line");
         case ObjectKind::Shape:
             return QStringLiteral("Shape");
+        case ObjectKind::Barcode:
+            return QStringLiteral("BarCode");
+        case ObjectKind::Barcode2D:
+            return QStringLiteral("Barcode2D");
         default:
             return QStringLiteral("Memo");
     }
