@@ -1,9 +1,11 @@
 #include "report/designer/DesignerWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QSplitter>
 #include <QTabBar>
 #include <QToolBar>
@@ -286,7 +288,16 @@ void DesignerWindow::showEvent(QShowEvent* event) {
     view_->ensureVisible(QRectF(scene_->paper()->paperRect().topLeft(), QSizeF(1, 1)), 20, 20);
 }
 
+void DesignerWindow::commitTyping() {
+    // A value typed into the panel counts once its box loses the focus; it gets it back.
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    if (!focus || !panel_->isAncestorOf(focus)) return;
+    focus->clearFocus();
+    if (focus) focus->setFocus();
+}
+
 bool DesignerWindow::save() {
+    commitTyping();
     const auto saved = doc_->save();
     if (!saved) {
         ui::ShowError(saved.error());
@@ -297,6 +308,7 @@ bool DesignerWindow::save() {
 }
 
 bool DesignerWindow::saveAs() {
+    commitTyping();
     const QFileInfo current(doc_->filePath());
     const QString folder = current.absolutePath();
     const QString chosen = ui::Ui().saveFileName(
@@ -328,6 +340,7 @@ bool DesignerWindow::saveAs() {
 }
 
 void DesignerWindow::preview() {
+    commitTyping();
     std::optional<PreviewData> data = source_ ? source_() : std::nullopt;
     if (!data) {
         PreviewData sample;
@@ -511,6 +524,7 @@ void DesignerWindow::step(bool back) {
 }
 
 void DesignerWindow::done(int result) {
+    commitTyping();
     if (!stack_->isClean()) {
         switch (ui::AskYesNoCancel(QStringLiteral("模板已修改，是否保存？"))) {
             case ui::Answer::Yes:

@@ -67,6 +67,9 @@ private:
     void updatePageTabs();
     void showPage(int page);
     void step(bool back);
+    // Takes a value still being typed into the property panel, so that what is saved,
+    // previewed or asked about is what the user sees.
+    void commitTyping();
 
     TemplateDocument* doc_;
     PreviewSource source_;

@@ -148,6 +148,26 @@ void PropertyPanel::sync() {
 }
 
 void PropertyPanel::refresh() {
+    // The caption too: a name edited here shows in it at once.
+    const TemplateDocument* doc = scene_->document();
+    const ReportObject* o = target_ == Target::Objects ? doc->object(ids_.value(0)) : nullptr;
+    const Band* b = target_ == Target::Band ? doc->band(ids_.value(0)) : nullptr;
+    switch (target_) {
+        case Target::Objects:
+            caption_->setText(ids_.size() > 1
+                                  ? QStringLiteral("%1 个对象").arg(ids_.size())
+                                  : QStringLiteral("对象 %1").arg(o ? o->name : QString()));
+            break;
+        case Target::Band:
+            caption_->setText(QStringLiteral("区 %1").arg(b ? b->name : QString()));
+            break;
+        case Target::Page:
+            caption_->setText(QStringLiteral("页面"));
+            break;
+        case Target::None:
+            caption_->setText(QString());
+            break;
+    }
     updating_ = true;
     for (const auto& r : refreshers_) r();
     updating_ = false;
@@ -160,28 +180,17 @@ void PropertyPanel::rebuild() {
     form_ = new QFormLayout(body_);
     form_->setLabelAlignment(Qt::AlignRight);
     form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    const TemplateDocument* doc = scene_->document();
     switch (target_) {
-        case Target::Objects: {
-            const ReportObject* o = doc->object(ids_.first());
-            caption_->setText(ids_.size() > 1
-                                  ? QStringLiteral("%1 个对象").arg(ids_.size())
-                                  : QStringLiteral("对象 %1").arg(o ? o->name : QString()));
+        case Target::Objects:
             addObjectRows();
             break;
-        }
-        case Target::Band: {
-            const Band* b = doc->band(ids_.first());
-            caption_->setText(QStringLiteral("区 %1").arg(b ? b->name : QString()));
+        case Target::Band:
             addBandRows();
             break;
-        }
         case Target::Page:
-            caption_->setText(QStringLiteral("页面"));
             addPageRows();
             break;
         case Target::None:
-            caption_->setText(QString());
             break;
     }
     // The old editors may be the ones whose signal led here: deleted later, not now.

@@ -2,6 +2,8 @@
 // the property panel, and printing with what was saved.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -361,17 +363,23 @@ TEST_F(DesignerTest, TheBandPanelShowsWhatThatKindOfBandHas) {
             EXPECT_FALSE(panel->editorFor(attr)) << attr.toStdString();
     }
 
-    // The group header's condition, typed in the panel, is saved and read back.
+    // The group header renamed and its condition typed in the panel: the caption follows,
+    // and both are saved.
     scene()->selectBand(group);
+    auto* name = qobject_cast<QLineEdit*>(panel->editorFor("Name"));
     auto* condition = qobject_cast<QLineEdit*>(panel->editorFor("Condition"));
-    ASSERT_TRUE(condition);
+    ASSERT_TRUE(name && condition);
+    name->setText(QStringLiteral("GroupUnit"));
+    emit name->editingFinished();
+    EXPECT_EQ(panel->findChild<QLabel*>("lblPropertyCaption")->text(),
+              QStringLiteral("区 GroupUnit"));
     condition->setText(QStringLiteral("<frxDsDetail.\"ProUnit\">"));
     emit condition->editingFinished();
     ASSERT_TRUE(window->save());
     const auto saved = ReadTemplate(TemplatePath(kA4Fixed));
     ASSERT_TRUE(saved.ok());
-    ASSERT_TRUE(saved.value().findBand("GroupHeader1"));
-    EXPECT_EQ(saved.value().findBand("GroupHeader1")->condition,
+    ASSERT_TRUE(saved.value().findBand("GroupUnit"));
+    EXPECT_EQ(saved.value().findBand("GroupUnit")->condition,
               QStringLiteral("<frxDsDetail.\"ProUnit\">"));
 }
 
@@ -477,4 +485,44 @@ TEST_F(DesignerTest, AQrCodesKindIsChangedInThePanel) {
     type->setCurrentIndex(matrix);
     emit type->activated(matrix);
     EXPECT_EQ(doc()->object(id)->barType, QStringLiteral("bcCodeDataMatrix"));
+}
+
+// A value typed into the panel and not confirmed yet (the cursor still in its box) is what
+// Ctrl+S saves, F5 previews and closing asks about.
+TEST_F(DesignerTest, AValueStillBeingTypedInThePanelIsSavedPreviewedAndAskedAbout) {
+    RecordingPresenter presenter;
+    open();
+    scene()->selectObjects({id("MemoCaption")});
+    auto* text = qobject_cast<QLineEdit*>(window->propertyPanel()->editorFor("Text"));
+    auto* width = qobject_cast<QDoubleSpinBox*>(window->propertyPanel()->editorFor("Width"));
+    ASSERT_TRUE(text && width);
+    QApplication::setActiveWindow(window.get());
+    text->setFocus();
+    text->selectAll();
+    text->insert(QStringLiteral("出库单"));  // typed, not confirmed
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    ASSERT_EQ(presenter.titles.size(), 1);
+    EXPECT_TRUE(Texts(presenter.last).contains(QStringLiteral("出库单")));
+    EXPECT_TRUE(text->hasFocus()) << "the cursor stays where the user types";
+
+    width->setFocus();
+    width->selectAll();
+    QTest::keyClicks(width, QStringLiteral("80"));
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    const auto saved = ReadTemplate(TemplatePath(kA4Fixed));
+    ASSERT_TRUE(saved.ok());
+    Template t = saved.value();
+    ASSERT_TRUE(t.findObject("MemoCaption"));
+    EXPECT_EQ(t.findObject("MemoCaption")->text, QStringLiteral("出库单"));
+    EXPECT_NEAR(t.findObject("MemoCaption")->width, 80 * kPxPerMm, 0.01);
+    EXPECT_FALSE(window->isWindowModified());
+
+    EXPECT_TRUE(width->hasFocus());
+    width->selectAll();
+    QTest::keyClicks(width, QStringLiteral("90"));
+    ui.messages.clear();
+    ui.choiceAnswers = {ui::Answer::Cancel};
+    window->reject();
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("模板已修改，是否保存？")})
+        << "closing asks about the typed change";
 }
