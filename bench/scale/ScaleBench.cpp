@@ -3,6 +3,7 @@
 // them all and prints the table of bench/README.md.
 //   bench_scale fill DIR PRODUCTS CUSTOMERS NOTES
 //   bench_scale picker|store|addnote|notelist|print|batch [N]|customer|product DIR
+//   (notelist-once and notelist-first are the child processes of notelist)
 #include <QApplication>
 #include <cstdio>
 
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
         benchcases::AddNote(dir);
     else if (what == "notelist")
         benchcases::NoteList(dir);
+    else if (what == "notelist-once" || what == "notelist-first")
+        benchcases::NoteListOnce(what == "notelist-first");
     else if (what == "print")
         benchcases::PrintOne(dir);
     else if (what == "batch")

@@ -6,14 +6,19 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "SqliteRef.h"
+#include "app/TfrmMain.h"
 #include "data/Database.h"
 #include "delivery/DeliveryBatchPrint.h"
 #include "delivery/DeliveryListModel.h"
@@ -301,6 +306,44 @@ void AddNote(const QString& dir) {
         qPrintable(thousands(notes)), median(app), ref);
 }
 
+// One opening of the editor in this process: either clicked open in the painted main window,
+// the way a user opens it, or built as the first window of the process (fonts, styles and the
+// database all met for the first time). Prints "ms peak-MB rows" for the parent.
+void NoteListOnce(bool firstWindow) {
+    std::unique_ptr<app::TfrmMain> main;
+    if (!firstWindow) {
+        main = std::make_unique<app::TfrmMain>();
+        main->showLoginWindow = [] {};
+        main->resize(1366, 768);
+        main->show();
+        QApplication::processEvents();
+        main->repaint();
+    }
+    const qint64 s = nowNs();
+    std::unique_ptr<delivery::TfrmPrint> form;
+    QTableView* list = nullptr;
+    if (main) {
+        main->btnQuickPrint->click();
+        QApplication::processEvents();
+        list = main->findChild<QTableView*>("sgList");
+    } else {
+        form = std::make_unique<delivery::TfrmPrint>();
+        form->resize(1366, 768);
+        form->show();
+        QApplication::processEvents();
+        list = form->findChild<QTableView*>("sgList");
+    }
+    if (!list) {
+        std::fprintf(stderr, "no list\n");
+        return;
+    }
+    list->viewport()->repaint();
+    const double shown = msSince(s);
+    // The count follows the first screen; the peak is taken after it.
+    QApplication::processEvents();
+    std::printf("%.2f %.1f %d\n", shown, peakMb(), list->model()->rowCount());
+}
+
 void NoteList(const QString& dir) {
     const int notes = countRows(dir, "tb_DeliveryMain");
     const double ref = firstScreenC(
@@ -308,20 +351,31 @@ void NoteList(const QString& dir) {
         "select ID, DeliveryNO, DeliveryDate, TotalMoney, CustomerName, CustomerRealName,"
         " CustomerPhone, CustomerAddress, Remark, CreateRealName from tb_DeliveryMain"
         " order by ID desc limit 50");
-    const double before = peakMb();
-    const qint64 s = nowNs();
-    delivery::TfrmPrint form;
-    form.resize(1366, 768);
-    form.show();
-    QApplication::processEvents();
-    auto* list = form.findChild<QTableView*>("sgList");
-    list->viewport()->repaint();
-    const double shown = msSince(s);
-    const int listed = list->model()->rowCount();
+    // Each opening in a process of its own, so none profits from the one before.
+    auto once = [&](const char* mode, double* peak, int* listed) {
+        std::vector<double> ms;
+        for (int i = 0; i < 5; ++i) {
+            QProcess p;
+            p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode), dir});
+            p.waitForFinished(120000);
+            const QStringList f = QString::fromLatin1(p.readAllStandardOutput()).split(' ');
+            if (f.size() < 3) continue;
+            ms.push_back(f[0].toDouble());
+            *peak = std::max(*peak, f[1].toDouble());
+            *listed = f[2].trimmed().toInt();
+        }
+        std::sort(ms.begin(), ms.end());
+        return ms.empty() ? -1.0 : ms[ms.size() / 2];
+    };
+    double peak = 0, firstPeak = 0;
+    int listed = 0;
+    const double opened = once("notelist-once", &peak, &listed);
+    const double first = once("notelist-first", &firstPeak, &listed);
     std::printf(
-        "| Note list \"全部单据\", first screen, %s notes | %.1f ms (whole window), peak %.0f MB "
-        "(%.0f MB before) | C API count + first 50 rows %.2f ms | %d listed |\n",
-        qPrintable(thousands(notes)), shown, peakMb(), before, ref, listed);
+        "| Note list \"全部单据\", first screen, %s notes | %.1f ms clicked open in the running "
+        "program (%.1f ms as the first window of a fresh process), peak %.0f MB | C API count + "
+        "first 50 rows %.2f ms | %d listed |\n",
+        qPrintable(thousands(notes)), opened, first, peak, ref, listed);
 }
 
 void PrintOne(const QString& dir) {

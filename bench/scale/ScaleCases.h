@@ -11,6 +11,7 @@ void Picker(const QString& dir);
 void Store(const QString& dir);
 void AddNote(const QString& dir);
 void NoteList(const QString& dir);
+void NoteListOnce(bool firstWindow);
 void PrintOne(const QString& dir);
 void PrintBatch(const QString& dir, int notes);
 void MasterList(const QString& dir, const QString& which);

@@ -1,9 +1,11 @@
-// Start-up to the painted main window, against a bare Qt main window started the same way.
+// Start-up to the painted main window, the program started the way a user starts it, against a
+// bare Qt main window started the same way.
 // The parent starts each child process and stops its clock when the child says it has painted
 // its first frame; children alternate so both see the same machine load.
 //   bench_startup DATA_DIR [runs=9]
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProcess>
@@ -14,20 +16,18 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/TfrmMain.h"
-#include "data/DataPaths.h"
-#include "ui/Look.h"
+#include "app/Startup.h"
 
 namespace {
 
 // Reports the first paint of `window` on stdout and ends the process.
 class FirstPaint : public QObject {
 public:
-    explicit FirstPaint(QWidget* window) { window->installEventFilter(this); }
+    explicit FirstPaint(QObject* watched) { watched->installEventFilter(this); }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !done_) {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !done_ && qobject_cast<QMainWindow*>(watched)) {
             done_ = true;
             QTimer::singleShot(0, [] {
                 std::printf("painted\n");
@@ -42,18 +42,18 @@ private:
     bool done_ = false;
 };
 
+// The program as it starts for a user (settings, database, look, translations, main window),
+// watched from the moment its application object exists.
+void watchProgram() { new FirstPaint(QCoreApplication::instance()); }
+
 int child(int argc, char** argv, bool app, const QString& dir) {
-    QApplication application(argc, argv);
     if (app) {
-        data::SetDataDir(dir);
-        ui::ApplyLook(application);
-        auto* main = new app::TfrmMain;
-        main->showLoginWindow = [] {};
-        FirstPaint paint(main);
-        main->setGeometry(application.primaryScreen()->availableGeometry());
-        main->showMaximized();
-        return application.exec();
+        qAddPreRoutine(watchProgram);
+        QByteArray exe = argv[0], option = "--data-dir", folder = QFile::encodeName(dir);
+        char* programArgs[] = {exe.data(), option.data(), folder.data(), nullptr};
+        return app::RunTarnex(3, programArgs);
     }
+    QApplication application(argc, argv);
     QMainWindow main;
     main.setWindowTitle(QStringLiteral("Tarnex送货单打印软件 V5.0"));
     main.setCentralWidget(new QLabel(QStringLiteral("默认")));

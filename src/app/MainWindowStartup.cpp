@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QTranslator>
+#include <memory>
 
 #include "app/TfrmMain.h"
 #include "masterdata/TfrmLogin.h"
@@ -25,8 +26,12 @@ int RunMainWindow(QApplication& application) {
     }
 
     TfrmMain frmMain;
-    masterdata::TfrmLogin frmLogin;
-    frmMain.showLoginWindow = [&frmLogin] { frmLogin.exec(); };
+    // Made when it is first shown, after the main window is on the screen.
+    std::unique_ptr<masterdata::TfrmLogin> frmLogin;
+    frmMain.showLoginWindow = [&frmLogin] {
+        if (!frmLogin) frmLogin = std::make_unique<masterdata::TfrmLogin>();
+        frmLogin->exec();
+    };
     // Fill the screen even where no window manager honours the maximised state.
     if (const QScreen* screen = application.primaryScreen()) {
         frmMain.setGeometry(screen->availableGeometry());

@@ -36,6 +36,7 @@ TfrmMain*& mainFormSlot() {
 const QString kDefaultPageCaption = QStringLiteral("默认");
 const char* const kPageCaption = "pageCaption";
 constexpr int kQuickButtonsTop = 64;
+constexpr int kFormShowAtTheLatestMs = 500;
 
 QString iconNameFor(FormKind kind) {
     switch (kind) {
@@ -230,9 +231,19 @@ void TfrmMain::sTabSheet1Resize() {
 
 void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    // After the window is up and the event loop runs, so the login window can end
-    // the program from its own modal loop.
-    if (!formShown_) QTimer::singleShot(0, this, &TfrmMain::FormShow);
+    // Once the window has been painted (see paintEvent) and the event loop runs, so the
+    // window is on the screen before the login window and the login window can end the
+    // program from its own modal loop; after a moment also when no paint comes (a window
+    // started minimised).
+    if (!formShown_) QTimer::singleShot(kFormShowAtTheLatestMs, this, &TfrmMain::FormShow);
+}
+
+void TfrmMain::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    if (!formShown_ && !formShowQueued_) {
+        formShowQueued_ = true;
+        QTimer::singleShot(0, this, &TfrmMain::FormShow);
+    }
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

@@ -72,6 +72,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -82,6 +83,7 @@ private:
 
     QLabel* statusPanels_[3];
     bool formShown_ = false;
+    bool formShowQueued_ = false;
 };
 
 // The frmMain slot: the main window while it exists, else null.

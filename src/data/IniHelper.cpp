@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QThread>
 #include <algorithm>
 
@@ -95,8 +96,24 @@ void removeLeftovers(const QString& file) {
     }
 }
 
-bool writeRaw(const QString& section, const QString& key, const QString& value,
-              const QString& path) {
+// The new text under a temporary name beside the file, then renamed over it.
+bool replaceUnsynced(const QString& file, const QByteArray& bytes) {
+    QTemporaryFile out(file + QStringLiteral(".XXXXXX"));
+    out.setAutoRemove(false);
+    if (!out.open()) return false;
+    const QString temporary = out.fileName();
+    const bool written = out.write(bytes) == bytes.size() && out.flush();
+    out.close();
+    if (!written || ::rename(QFile::encodeName(temporary).constData(),
+                             QFile::encodeName(file).constData()) != 0) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
+}
+
+bool writeRaw(const QString& section, const QString& key, const QString& value, const QString& path,
+              ConfigWrite mode) {
     const QString file = ResolveConfigPath(path);
     const QFileInfo info(file);
     if (info.exists() && (!info.isFile() || !info.isWritable())) return false;
@@ -108,10 +125,15 @@ bool writeRaw(const QString& section, const QString& key, const QString& value,
     IniFile ini(*text);
     if (ini.value(section, key) == value.trimmed()) return true;  // nothing to write
     if (!ini.setValue(section, key, value)) return false;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (out.write(ini.text().toUtf8()) < 0 || !out.commit()) return false;
+    const QByteArray bytes = ini.text().toUtf8();
+    if (mode == ConfigWrite::Unsynced) {
+        if (!replaceUnsynced(file, bytes)) return false;
+    } else {
+        QSaveFile out(file);
+        if (!out.open(QIODevice::WriteOnly)) return false;
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (out.write(bytes) < 0 || !out.commit()) return false;
+    }
     ++generation();
     removeLeftovers(file);
     return true;
@@ -157,17 +179,18 @@ bool ReadConfigBool(const QString& section, const QString& key, bool defaultValu
 }
 
 bool WriteConfigString(const QString& section, const QString& key, const QString& value,
-                       const QString& path) {
-    return writeRaw(section, key, value, path);
+                       const QString& path, ConfigWrite mode) {
+    return writeRaw(section, key, value, path, mode);
 }
 
 bool WriteConfigInteger(const QString& section, const QString& key, int value,
                         const QString& path) {
-    return writeRaw(section, key, QString::number(value), path);
+    return writeRaw(section, key, QString::number(value), path, ConfigWrite::Synced);
 }
 
 bool WriteConfigBool(const QString& section, const QString& key, bool value, const QString& path) {
-    return writeRaw(section, key, value ? QStringLiteral("1") : QStringLiteral("0"), path);
+    return writeRaw(section, key, value ? QStringLiteral("1") : QStringLiteral("0"), path,
+                    ConfigWrite::Synced);
 }
 
 Expected<bool> CheckConfigFile(const QString& path) {

@@ -23,8 +23,13 @@ int ReadConfigInteger(const QString& section, const QString& key, int defaultVal
 bool ReadConfigBool(const QString& section, const QString& key, bool defaultValue,
                     const QString& path = kConfigFile);
 
+// How a write reaches the disk. Both replace the file in one step (a reader sees the old or the
+// new file, never a part). Synced waits until the new file is on the disk; Unsynced leaves that
+// to the system, for a value whose loss in a power cut the caller can repair.
+enum class ConfigWrite { Synced, Unsynced };
+
 bool WriteConfigString(const QString& section, const QString& key, const QString& value,
-                       const QString& path = kConfigFile);
+                       const QString& path = kConfigFile, ConfigWrite mode = ConfigWrite::Synced);
 bool WriteConfigInteger(const QString& section, const QString& key, int value,
                         const QString& path = kConfigFile);
 bool WriteConfigBool(const QString& section, const QString& key, bool value,

@@ -22,9 +22,10 @@ bool FileNameLess(const QString& a, const QString& b) {
 QStringList ListFileNames(const QString& folder, bool stripExtension, const QString& extension) {
     QStringList files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        // Keep the window responsive on folders with very many entries.
-        QCoreApplication::processEvents();
+    for (int seen = 1; it.hasNext(); ++seen) {
+        // Keep the window responsive on folders with very many entries (not for every entry:
+        // a window being built would handle its own events half-built).
+        if (seen % 512 == 0) QCoreApplication::processEvents();
         it.next();
         const QFileInfo info = it.fileInfo();
         if (info.isDir()) continue;

@@ -1,5 +1,7 @@
 #include "delivery/DeliveryListModel.h"
 
+#include <QTimer>
+
 #include "delivery/MoneyText.h"
 
 namespace delivery {
@@ -7,19 +9,46 @@ namespace delivery {
 DeliveryListModel::DeliveryListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 bool DeliveryListModel::reload(ListFilter filter, const QDateTime& now) {
-    int rows = 0;
     qint64 top = -1;
-    const bool ok = ListSize(filter, now, &rows, &top);
+    bool ok = ListTop(&top);
+    QList<ListRow> first;
+    if (ok && top >= 0) first = ListWindow(filter, now, top, top + 1, 0, kPageSize, &ok);
     beginResetModel();
     filter_ = filter;
     now_ = now;
-    counted_ = ok ? rows : 0;
     topId_ = ok ? top : -1;
     added_.clear();
     pages_.clear();
     pageOrder_.clear();
+    counted_ = ok ? static_cast<int>(first.size()) : 0;
+    // A window that is not full holds every listed note: nothing left to count.
+    countPending_ = ok && first.size() == kPageSize;
+    if (ok) {
+        pages_.insert(0, std::move(first));
+        pageOrder_ << 0;
+    }
+    const int reload = ++reloads_;
     endResetModel();
+    if (countPending_) {
+        QTimer::singleShot(0, this, [this, reload] {
+            if (reload == reloads_) finishCount();
+        });
+    }
     return ok;
+}
+
+void DeliveryListModel::finishCount() {
+    if (!countPending_) return;
+    countPending_ = false;
+    int rows = 0;
+    // Notes deleted since the first window leave its rows as they were read.
+    if (ListCount(filter_, now_, topId_, &rows) && rows > counted_) {
+        const int at = static_cast<int>(added_.size()) + counted_;
+        beginInsertRows({}, at, at + rows - counted_ - 1);
+        counted_ = rows;
+        endInsertRows();
+    }
+    emit counted();
 }
 
 bool DeliveryListModel::addStored(const QString& deliveryNO) {

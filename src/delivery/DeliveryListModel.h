@@ -9,11 +9,13 @@
 
 namespace delivery {
 
-// The list of stored notes for a view. A reload reads only how many notes the filter lists
-// and the highest key at that moment; the rows are read in windows of kPageSize as the view
-// shows them (by key after the window before, by position on a jump), and only a bounded
-// number of windows is kept. Notes this program stores afterwards are put on top without a
-// reload; notes stored by others show after the next reload.
+// The list of stored notes for a view. A reload reads the highest key at that moment and the
+// first window of rows; how many notes the filter lists is counted right after, once the first
+// screen can be shown (counting millions of notes takes longer than showing them). The other
+// rows are read in windows of kPageSize as the view shows them (by key after the window
+// before, by position on a jump), and only a bounded number of windows is kept. Notes this
+// program stores afterwards are put on top without a reload; notes stored by others show after
+// the next reload.
 class DeliveryListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -41,6 +43,10 @@ public:
     // Puts the just stored note `deliveryNO` on top of the list when the filter lists it;
     // true when it was added.
     bool addStored(const QString& deliveryNO);
+    // Whether the count of the last reload is in; until then rowCount() covers the rows read.
+    bool countKnown() const { return !countPending_; }
+    // Counts now when the count of the last reload is still to come.
+    void finishCount();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -58,12 +64,18 @@ public:
     // The date as the list shows it; the time is left out at exactly midnight.
     static QString dateText(const QDateTime& when);
 
+signals:
+    // The count of the last reload is in (rowCount() is then complete).
+    void counted();
+
 private:
     const QList<ListRow>* page(int pageNo) const;
 
     ListFilter filter_ = ListFilter::All;
     QDateTime now_;
-    int counted_ = 0;       // notes with keys up to topId_ the filter lists
+    int counted_ = 0;  // notes with keys up to topId_ the filter lists
+    bool countPending_ = false;
+    int reloads_ = 0;       // a count asked for by an earlier reload is not taken
     qint64 topId_ = -1;     // the highest key at the reload
     QList<ListRow> added_;  // stored since the reload, oldest first; shown on top
     mutable QHash<int, QList<ListRow>> pages_;

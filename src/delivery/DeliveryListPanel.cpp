@@ -54,6 +54,8 @@ DeliveryListPanel::DeliveryListPanel(QWidget* parent)
     sgList = new QTableView(this);
     sgList->setObjectName(QStringLiteral("sgList"));
     sgList->setModel(listModel);
+    connect(listModel, &DeliveryListModel::counted, this,
+            [this] { setTitle(kListCaption + countText()); });
     sgList->setToolTip(QStringLiteral("双击修改送货单"));
     sgList->setSelectionBehavior(QAbstractItemView::SelectRows);
     // Several notes can be selected for printing; the current row is the one edited or deleted.
@@ -121,7 +123,7 @@ QString DeliveryListPanel::LoadList() {
     const int filter = std::max(0, cbListFilter->currentIndex());
     listModel->reload(static_cast<ListFilter>(filter), data::Now());
     selectFirstRow();
-    return QString::number(listModel->rowCount());
+    return countText();
 }
 
 void DeliveryListPanel::selectFirstRow() {
@@ -132,11 +134,16 @@ void DeliveryListPanel::selectFirstRow() {
     sgList->scrollTo(first);
 }
 
+// The number of listed notes; "…" for the moment between the first rows and the count.
+QString DeliveryListPanel::countText() const {
+    return listModel->countKnown() ? QString::number(listModel->rowCount()) : QStringLiteral("…");
+}
+
 void DeliveryListPanel::refresh() { setTitle(kListCaption + LoadList()); }
 
 void DeliveryListPanel::addStored(const QString& deliveryNO) {
     if (listModel->addStored(deliveryNO)) {
-        setTitle(kListCaption + QString::number(listModel->rowCount()));
+        setTitle(kListCaption + countText());
         selectFirstRow();
     } else {
         refresh();

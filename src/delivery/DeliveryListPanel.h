@@ -81,6 +81,7 @@ protected:
 
 private:
     void selectFirstRow();
+    QString countText() const;
 
     bool loading_ = false;  // settings applied at start write nothing back
 };

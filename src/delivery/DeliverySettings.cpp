@@ -27,8 +27,8 @@ bool WriteNumberingSettings(const NumberingSettings& settings) {
     return WriteBeginNum(settings.beginNum) && custom && date;
 }
 
-bool WriteBeginNum(const QString& beginNum) {
-    return data::WriteConfigString(kSection, kBeginNum, beginNum);
+bool WriteBeginNum(const QString& beginNum, data::ConfigWrite mode) {
+    return data::WriteConfigString(kSection, kBeginNum, beginNum, data::kConfigFile, mode);
 }
 
 int ReadListFilter() {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "data/IniHelper.h"
+
 // The workstation settings of the delivery note window, one routine per group. They live
 // in Config.ini [Main] and are read afresh on every call, so what one window writes is
 // what the next reader sees.
@@ -18,7 +20,7 @@ struct NumberingSettings {
 NumberingSettings ReadNumberingSettings();
 bool WriteNumberingSettings(const NumberingSettings& settings);
 // The counter alone, as it advances after each new note.
-bool WriteBeginNum(const QString& beginNum);
+bool WriteBeginNum(const QString& beginNum, data::ConfigWrite mode = data::ConfigWrite::Synced);
 
 // The list filter's index (0 all, 1 today, 2 this month, 3 the month around today);
 // 0 for anything else.

@@ -3,6 +3,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+#include <algorithm>
+#include <map>
+#include <memory>
 
 #include "data/ADOHelper.h"
 #include "data/Database.h"
@@ -43,26 +46,41 @@ bool insertDeliveryMain(const PreparedNote& note) {
                         note.createRealName});
 }
 
+// The lines go in with one statement per up to kLinesPerInsert lines (rows in the order of the
+// note, so their keys keep it); a statement for each number of lines is prepared once.
+constexpr int kLinesPerInsert = 50;
+
+data::PreparedStatement& detailInsert(int lines) {
+    static std::map<int, std::unique_ptr<data::PreparedStatement>> prepared;
+    std::unique_ptr<data::PreparedStatement>& statement = prepared[lines];
+    if (!statement) {
+        QStringList rows;
+        for (int i = 0; i < lines; ++i) rows << "(" + placeholders(17) + ")";
+        statement = std::make_unique<data::PreparedStatement>(
+            " insert into tb_DeliveryDetail "
+            "(\"index\", DeliveryNO, Product, ProUnit, Price, Num, SubTotal, Remark, "
+            " Money9, Money8, Money7, Money6, Money5, Money4, Money3, Money2, Money1) "
+            " values " +
+            rows.join(','));
+    }
+    return *statement;
+}
+
 bool insertDeliveryDetail(const PreparedNote& note) {
-    static data::PreparedStatement insert(
-        " insert into tb_DeliveryDetail "
-        "(\"index\", DeliveryNO, Product, ProUnit, Price, Num, SubTotal, Remark, "
-        " Money9, Money8, Money7, Money6, Money5, Money4, Money3, Money2, Money1) "
-        " values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ");
     // Money1..Money9 from the amount text; position 3 is the decimal point.
     static constexpr int positions[9] = {1, 2, 4, 5, 6, 7, 8, 9, 10};
-    int index = 0;
-    for (const NoteLine& line : note.lines) {
-        QVariantList params{++index,
-                            note.deliveryNO,
-                            line.product,
-                            line.unit,
-                            line.price.toDouble(),
-                            line.quantity.toDouble(),
-                            line.amount.toDouble(),
-                            line.remark};
-        for (int k = 8; k >= 0; --k) params << GetMoneyDigit(line.amount, positions[k]);
-        if (!insert.exec(params)) return false;
+    const int count = static_cast<int>(note.lines.size());
+    for (int first = 0; first < count; first += kLinesPerInsert) {
+        const int lines = std::min(kLinesPerInsert, count - first);
+        QVariantList params;
+        params.reserve(lines * 17);
+        for (int i = first; i < first + lines; ++i) {
+            const NoteLine& line = note.lines.at(i);
+            params << i + 1 << note.deliveryNO << line.product << line.unit << line.price.toDouble()
+                   << line.quantity.toDouble() << line.amount.toDouble() << line.remark;
+            for (int k = 8; k >= 0; --k) params << GetMoneyDigit(line.amount, positions[k]);
+        }
+        if (!detailInsert(lines).exec(params)) return false;
     }
     return true;
 }
@@ -214,12 +232,15 @@ StoreResult AddDelivery(PreparedNote note) {
         return result;
     }
     // The counter moves on before the commit: a crash in between leaves a number unused,
-    // never a counter that points at a stored note.
+    // never a counter that points at a stored note. The note's own commit is the sync that
+    // makes it last; the counter's file is replaced in one step without a sync of its own. A
+    // power cut can take back that last step only, and the number it then shows is found taken
+    // by the next store, which takes the next free one and says so.
     const data::Expected<QString> next = NextCounter(counter);
     QString counterProblem;
     if (!next) {
         counterProblem = next.error();
-    } else if (!WriteBeginNum(*next)) {
+    } else if (!WriteBeginNum(*next, data::ConfigWrite::Unsynced)) {
         counterProblem = QStringLiteral("无法写入配置文件，单号计数没有改变。");
     }
     reached("counter written");
@@ -314,22 +335,33 @@ ListRow listRowFrom(const QSqlQuery& query) {
 
 }  // namespace
 
-bool ListSize(ListFilter filter, const QDateTime& now, int* rows, qint64* topId) {
+bool ListTop(qint64* topId) {
     QSqlQuery query;
-    // The highest key first: a note stored meanwhile is then neither counted nor listed.
     if (!data::GetQuery(query, QStringLiteral(" select max(ID) from tb_DeliveryMain ")) ||
         !query.next())
         return false;
-    *topId = query.value(0).toLongLong();
+    *topId = query.value(0).isNull() ? -1 : query.value(0).toLongLong();
+    return true;
+}
+
+bool ListCount(ListFilter filter, const QDateTime& now, qint64 topId, int* rows) {
     QVariantList params;
-    QString sql = QStringLiteral(" select count(*) from tb_DeliveryMain ");
+    QString sql;
     if (const auto bounds = ListBounds(filter, now)) {
-        sql += QStringLiteral(" where DeliveryDate between ? and ? and ID <= ? ");
+        sql = QStringLiteral(
+            " select count(*) from tb_DeliveryMain where DeliveryDate between ? and ? and ID <= "
+            "? ");
         params << data::DateTimeParam(bounds->first) << data::DateTimeParam(bounds->second)
-               << *topId;
+               << topId;
+    } else {
+        // count(*) alone is answered from the smallest index; the few notes stored since the
+        // list was read are taken off in the same statement, so both see the same table.
+        sql = QStringLiteral(
+            " select (select count(*) from tb_DeliveryMain) -"
+            " (select count(*) from tb_DeliveryMain where ID > ?) ");
+        params << topId;
     }
-    // Without a filter count(*) alone is answered from the smallest index; a note stored
-    // between the two statements would be counted once too often, and is then listed below.
+    QSqlQuery query;
     if (!data::GetQuery(query, sql, params) || !query.next()) return false;
     *rows = query.value(0).toInt();
     return true;

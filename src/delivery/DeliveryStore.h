@@ -97,10 +97,11 @@ struct ListRow {
     QString customerName, customerRealName, customerPhone, customerAddress, remark, createRealName;
 };
 
-// The list in windows, for a view over millions of notes: how many notes the filter lists with
-// keys up to the highest key now (`topId`), and the rows of one window of them, newest first
-// (keys up to `topId` and below `below`, `offset` rows skipped).
-bool ListSize(ListFilter filter, const QDateTime& now, int* rows, qint64* topId);
+// The list in windows, for a view over millions of notes: the highest key now (`topId`, -1 in
+// an empty table), how many notes with keys up to `topId` the filter lists, and the rows of one
+// window of them, newest first (keys up to `topId` and below `below`, `offset` rows skipped).
+bool ListTop(qint64* topId);
+bool ListCount(ListFilter filter, const QDateTime& now, qint64 topId, int* rows);
 QList<ListRow> ListWindow(ListFilter filter, const QDateTime& now, qint64 topId, qint64 below,
                           int offset, int limit, bool* ok = nullptr);
 // The list row of one stored note; none when it is not stored.

@@ -323,13 +323,33 @@ TEST_F(MainWindowTest, AnUnsavedNoteIsAskedAboutBeforeItsTabOrTheProgramGoes) {
     EXPECT_EQ(endRequests, 1);
 }
 
+// Counts the paint events its object gets.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
 TEST_F(MainWindowTest, ShowingTheWindowRunsTheLoginOnceTheEventLoopRuns) {
     int logins = 0;
-    main->showLoginWindow = [&logins] { ++logins; };
+    int paintsBeforeLogin = -1;
+    PaintCounter painted;
+    main->installEventFilter(&painted);
+    main->showLoginWindow = [&] {
+        ++logins;
+        paintsBeforeLogin = painted.paints;
+    };
     main->show();
     EXPECT_EQ(logins, 0);
     for (int i = 0; i < 100 && logins == 0; ++i) QTest::qWait(10);
     EXPECT_EQ(logins, 1);
+    // The main window is on the screen before the login window comes up over it.
+    EXPECT_GT(paintsBeforeLogin, 0);
     main->hide();
     main->show();
     QApplication::processEvents();

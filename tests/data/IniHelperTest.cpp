@@ -110,19 +110,27 @@ TEST_F(IniHelperTest, HandWrittenFilesReadAndChangeOnlyTheirLine) {
         // A UTF-8 byte-order mark stays.
         {"\xEF\xBB\xBF[Main]\nK=1\n", "K", "1", "2", "\xEF\xBB\xBF[Main]\nK=2\n"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.before);
-        writeFile(c.before);
-        const QString key = QString::fromUtf8(c.key);
-        const QString missing = QStringLiteral("<missing>");
-        EXPECT_EQ(ReadConfigString("Main", key, missing),
-                  c.found ? QString::fromUtf8(c.found) : missing);
-        ASSERT_TRUE(WriteConfigString("Main", key, QString::fromUtf8(c.write)));
-        EXPECT_EQ(ReadConfigString("Main", key, missing), QString::fromUtf8(c.write));
-        QFile f(ConfigPath());
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(QString::fromUtf8(f.readAll()), QString::fromUtf8(c.after));
+    // The counter of a stored note is written without a sync of its own: the same text.
+    for (const ConfigWrite mode : {ConfigWrite::Synced, ConfigWrite::Unsynced}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.before);
+            writeFile(c.before);
+            const QString key = QString::fromUtf8(c.key);
+            const QString missing = QStringLiteral("<missing>");
+            EXPECT_EQ(ReadConfigString("Main", key, missing),
+                      c.found ? QString::fromUtf8(c.found) : missing);
+            ASSERT_TRUE(
+                WriteConfigString("Main", key, QString::fromUtf8(c.write), kConfigFile, mode));
+            EXPECT_EQ(ReadConfigString("Main", key, missing), QString::fromUtf8(c.write));
+            QFile f(ConfigPath());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromUtf8(f.readAll()), QString::fromUtf8(c.after));
+            EXPECT_EQ(QFileInfo(ConfigPath()).permissions() &
+                          (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                      QFileDevice::Permissions());
+        }
     }
+    EXPECT_EQ(QDir(dir.path()).entryList({"Config.ini.??????"}, QDir::Files), QStringList{});
 }
 
 TEST_F(IniHelperTest, ValuesThatWouldBreakTheFileAreRefused) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -61,7 +63,14 @@ void readsWindowsInAnyOrder(F& t) {
         ASSERT_TRUE(tx.commit());
     }
     DeliveryListModel model;
+    QSignalSpy counted(&model, &DeliveryListModel::counted);
     ASSERT_TRUE(model.reload(ListFilter::All, kNow));
+    // The first window is there at once; the count follows when the events are next handled.
+    EXPECT_FALSE(model.countKnown());
+    EXPECT_EQ(model.rowCount(), DeliveryListModel::kPageSize);
+    EXPECT_EQ(t.numbers(model, 0, 1), QStringList{no(n - 1)});
+    ASSERT_TRUE(counted.wait(5000));
+    ASSERT_TRUE(model.countKnown());
     ASSERT_EQ(model.rowCount(), n);
     // The end first (a jump), then everything from the top (window after window by key).
     EXPECT_EQ(t.numbers(model, n - 2, 2), (QStringList{no(1), no(0)}));
@@ -71,8 +80,27 @@ void readsWindowsInAnyOrder(F& t) {
     EXPECT_EQ(model.data(model.index(n - 1, DeliveryListModel::ColNumber)).toInt(), n);
     // A filter counts and lists only its notes: 15 days either side of today.
     ASSERT_TRUE(model.reload(ListFilter::RecentMonth, kNow));
+    EXPECT_TRUE(model.countKnown());
     EXPECT_EQ(model.rowCount(), 16);
     EXPECT_EQ(t.numbers(model, 15, 1), QStringList{no(0)});
+
+    // Notes stored between the first window and the count are not counted twice: the one this
+    // program stored is on top, the other workstation's shows after the next reload.
+    ASSERT_TRUE(model.reload(ListFilter::All, kNow));
+    ASSERT_FALSE(model.countKnown());
+    t.store("OTHER", kNow, true);
+    t.store("MINE", kNow);
+    ASSERT_TRUE(model.addStored("MINE"));
+    model.finishCount();
+    ASSERT_TRUE(model.countKnown());
+    EXPECT_EQ(model.rowCount(), n + 1);
+    EXPECT_EQ(t.numbers(model, 0, 2), (QStringList{"MINE", no(n - 1)}));
+    EXPECT_EQ(t.numbers(model, n, 1), QStringList{no(0)});
+    // A second reload before the first count came in: only its own count is taken.
+    ASSERT_TRUE(model.reload(ListFilter::All, kNow));
+    ASSERT_TRUE(model.reload(ListFilter::RecentMonth, kNow));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.rowCount(), 18);
 }
 
 TEST_F(DeliveryListModelTest, ReadsTheListInWindowsInAnyOrder) { readsWindowsInAnyOrder(*this); }
