@@ -67,6 +67,45 @@ QString errorText(int code) {
     }
 }
 
+// The line of text of an EAN or UPC symbol in its groups, and which bars are guards: the
+// start, centre and end guards at their fixed module positions.
+void groupText(BarcodeSymbol& out, int symbology) {
+    const QString& t = out.text;
+    for (const QChar c : t) {
+        if (!c.isDigit()) return;  // add-ons and anything unusual: one line
+    }
+    struct Span {
+        int from, to;
+    };
+    QList<Span> guards;
+    if ((symbology == BARCODE_EANX && t.size() == 13 && out.size.width() == 95) ||
+        (symbology == BARCODE_UPCA && t.size() == 12 && out.size.width() == 95)) {
+        guards = {{0, 3}, {45, 50}, {92, 95}};
+        if (symbology == BARCODE_EANX) {
+            out.textGroups = {{t.left(1), -8, -1}, {t.mid(1, 6), 3, 45}, {t.mid(7, 6), 50, 92}};
+        } else {
+            // UPC-A: the first and the last digit outside, beside the longer outer bars.
+            out.textGroups = {{t.left(1), -8, -1},
+                              {t.mid(1, 5), 10, 45},
+                              {t.mid(6, 5), 50, 85},
+                              {t.right(1), 96, 103}};
+            guards = {{0, 10}, {45, 50}, {85, 95}};
+        }
+    } else if (symbology == BARCODE_EANX && t.size() == 8 && out.size.width() == 67) {
+        guards = {{0, 3}, {31, 36}, {64, 67}};
+        out.textGroups = {{t.left(4), 3, 31}, {t.mid(4, 4), 36, 64}};
+    }
+    for (int i = 0; i < out.bars.size() && !guards.isEmpty(); ++i) {
+        const double mid = out.bars[i].center().x();
+        for (const Span& g : guards) {
+            if (mid > g.from && mid < g.to) {
+                out.guardBars << i;
+                break;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 bool BarcodeTypeKnown(const QString& barType) { return kindOf(barType) != nullptr; }
@@ -130,6 +169,7 @@ BarcodeSymbol EncodeBarcode(const QString& barType, const QString& value) {
             out.text = out.text.mid(1, out.text.size() - 2);
     }
     if (out.bars.isEmpty()) out.error = QStringLiteral("没有生成条码");
+    if (!kind->twoD) groupText(out, kind->symbology);
     return out;
 }
 

@@ -17,7 +17,17 @@ struct BarcodeSymbol {
     QSizeF size;        // modules across and down
     QString text;       // the human-readable line (with the check digit where one is added)
     bool twoD = false;  // a matrix code: modules are squares
-    QString error;      // why there is no symbol; empty when there is one
+    // EAN-13, EAN-8 and UPC-A print their line of text in groups: each group's digits
+    // centred between two module positions (`from` below 0 lies left of the bars, `to`
+    // beyond the width right of them). Empty: the text is one line centred under the bars.
+    struct TextGroup {
+        QString text;
+        double from = 0, to = 0;
+    };
+    QList<TextGroup> textGroups;
+    // Indices into `bars` of the guard bars, which reach down between the text groups.
+    QList<int> guardBars;
+    QString error;  // why there is no symbol; empty when there is one
 
     bool ok() const { return error.isEmpty() && !bars.isEmpty(); }
 };

@@ -327,8 +327,11 @@ private:
     }
     QVariant aggregate(const Node& n) {
         if (n.args.empty() || inAggregate_ || !c_.forEachRow) return {};
-        const QString band =
+        // SUM(<value>, Band); COUNT(Band) counts the band's rows.
+        QString band =
             n.args.size() > 1 && n.args[1]->kind == Node::Variable ? n.args[1]->name : QString();
+        if (n.name == "count" && n.args.size() == 1 && n.args[0]->kind == Node::Variable)
+            band = n.args[0]->name;
         inAggregate_ = true;
         double sum = 0, low = 0, high = 0;
         int count = 0;

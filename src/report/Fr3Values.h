@@ -8,7 +8,8 @@
 namespace report {
 
 // Colours are stored as the integer of a Windows colour: 0x00BBGGRR; 0x1FFFFFFF is none
-// (an invalid QColor). System colours and other text give `fallback`.
+// (an invalid QColor). The names of the designer's colour list (clWhite, clNone ...) and
+// "$00BBGGRR" read too. System colours (negative) and other text give `fallback`.
 QColor ReadColor(const QString& text, const QColor& fallback);
 QString WriteColor(const QColor& color);
 

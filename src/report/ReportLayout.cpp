@@ -135,6 +135,13 @@ void ReportLayout::layOutPage(const ReportPage& page) {
     reprint_.clear();
     currentRow_.clear();
     scope_.clear();
+    pageRows_.clear();
+    dataKeys_.clear();
+    for (const Band* b : bands_) {
+        if (DataLevel(b->kind) == 0) continue;
+        if (const Dataset* ds = FindDataset(datasets_, b->dataSetName))
+            dataKeys_ << ds->name.toLower();
+    }
     line_ = lineThrough_ = 0;
 
     columnLefts_ = {0};
@@ -353,8 +360,6 @@ void ReportLayout::runNode(const DataNode& node, int depth) {
     if (run.ds) scope_[key] = run.rows;
     const int savedLine = line_, savedThrough = lineThrough_;
 
-    if (node.header) placeWithChildren(*node.header);
-    if (node.header && node.header->reprintOnNewPage) reprint_ << node.header;
     if (depth == 0) run.fixed = b->fixedRows > 0 ? b->fixedRows : ScriptFixedRows(tpl_, *b);
     for (int k = 0; k < run.rows.size() && !node.groupHeaders.isEmpty(); ++k) {
         setRow(run.ds, run.rows[k]);
@@ -368,6 +373,12 @@ void ReportLayout::runNode(const DataNode& node, int depth) {
             values << value.toString();
         }
         run.groupValues << values;
+    }
+    if (node.header) {
+        if (node.header->keepHeader && node.header->visible && !measuring_ && !run.rows.isEmpty())
+            keepOnOnePage(heightWithChildren(*node.header) + leadHeight(run, 0, 0));
+        placeWithChildren(*node.header);
+        if (node.header->reprintOnNewPage) reprint_ << node.header;
     }
     line_ = lineThrough_ = 0;
     runGroups(run, 0, int(run.rows.size()), 0);
@@ -428,10 +439,10 @@ void ReportLayout::runGroup(RowRun& run, int from, int to, int level) {
         if (footer) placeWithChildren(*footer);
     };
     if (header->keepTogether && !measuring_) {
-        const double h = measure(body);
-        if (h > available() + kEpsilon && y_ > contentTop_ + kEpsilon &&
-            h <= freshPageRoom() + kEpsilon)
-            breakPage();
+        keepOnOnePage(measure(body));
+    } else if (header->keepHeader && header->visible && !measuring_) {
+        if (run.ds) scope_[key] = run.rows.mid(from, to - from);
+        keepOnOnePage(leadHeight(run, from, level));
     }
     body();
     scope_ = savedScope;
@@ -463,14 +474,15 @@ void ReportLayout::runRow(RowRun& run, int k) {
         for (const DataNode* d : node.details) runNode(*d, run.depth + 1);
         setRow(run.ds, run.rows[k]);
     };
-    if (b->keepTogether && !measuring_) {
-        const double h = measure(body);
-        if (h > available() + kEpsilon && y_ > contentTop_ + kEpsilon &&
-            h <= freshPageRoom() + kEpsilon)
-            breakPage();
-    } else if (run.fixed == 0 && node.footer && node.details.isEmpty() &&
-               k == run.rows.size() - 1 && run.onPage > 0) {
-        keepLastRowWith(*b, *node.footer);
+    if (!measuring_) {
+        // The footers that follow this row and must not stand alone, when there are rows
+        // above it on this page to leave behind.
+        const double footers = run.onPage > 0 ? keptFooterHeight(run, k) : 0;
+        if (b->keepTogether || footers > 0) {
+            keepOnOnePage(measure(body) + footers);
+        } else if (b->keepChild && run.fixed == 0) {
+            keepOnOnePage(heightWithChildren(*b));
+        }
     }
     const int breaksBefore = breaks_;
     body();
@@ -558,6 +570,9 @@ double ReportLayout::bandX(const Band& band) const {
 void ReportLayout::finishPage() {
     endSideBySide();
     endColumn();
+    // Aggregates in the page footer go over the rows printed on this page.
+    const auto savedScope = scope_;
+    for (const QString& key : dataKeys_) scope_[key] = pageRows_.value(key);
     double y = pageFooterTop_;
     for (const Band* b : bands_) {
         if (b->kind != BandKind::PageFooter || !b->visible) continue;
@@ -566,6 +581,8 @@ void ReportLayout::finishPage() {
         result_.pages.last().items.append(items);
         y += b->height;
     }
+    scope_ = savedScope;
+    pageRows_.clear();
 }
 
 double ReportLayout::heightWithChildren(const Band& band) const {
@@ -602,12 +619,52 @@ double ReportLayout::freshPageRoom() const {
     return bottom_ - h;
 }
 
-void ReportLayout::keepLastRowWith(const Band& row, const Band& footer) {  // rows above it here
+void ReportLayout::keepOnOnePage(double height) {
+    // A new page only helps when something stands above on this one and the whole fits on
+    // a page of its own.
+    if (height > available() + kEpsilon && y_ > contentTop_ + kEpsilon &&
+        height <= freshPageRoom() + kEpsilon)
+        breakPage();
+}
+
+double ReportLayout::leadHeight(const RowRun& run, int from, int level) {
+    RowRun probe = run;
+    return measure([&] {
+        for (int l = level; l < probe.node->groupHeaders.size(); ++l) {
+            setRow(probe.ds, probe.rows[from]);
+            placeWithChildren(*probe.node->groupHeaders[l]);
+        }
+        runRow(probe, from);
+    });
+}
+
+double ReportLayout::keptFooterHeight(const RowRun& run, int k) const {
     // The footer and what follows it (a total, the remark and the signatures) never stand on
-    // a page without a row of the table: when they and the last row do not fit here
-    // together, the last row goes over with them.
-    const double together = heightWithChildren(row) + heightWithChildren(footer);
-    if (together > available() + kEpsilon && together <= freshPageRoom() + kEpsilon) breakPage();
+    // a page without a row of the table, nor do footers that ask for it with KeepFooter.
+    // Innermost first: the footers of the groups that end with this row, then the footer of
+    // the data band after its last row.
+    const DataNode& node = *run.node;
+    const int levels = int(node.groupHeaders.size());
+    const bool last = k == run.rows.size() - 1;
+    int ends = last ? 0 : levels;  // the groups from this level down end with row k
+    for (int l = 0; l < levels && !last; ++l) {
+        if (run.groupValues[k + 1][l] != run.groupValues[k][l]) {
+            ends = l;
+            break;
+        }
+    }
+    double total = 0, kept = 0;
+    for (int l = levels - 1; l >= ends; --l) {
+        const Band* f = node.groupFooters[l];
+        if (!f || !f->visible) continue;
+        total += heightWithChildren(*f);
+        if (f->keepFooter) kept = total;
+    }
+    if (last && run.fixed == 0 && node.footer && node.footer->visible) {
+        total += heightWithChildren(*node.footer);
+        if (node.footer->keepFooter || node.details.isEmpty()) kept = total;
+    }
+    return kept;
 }
 
 void ReportLayout::placeWithChildren(const Band& band) {
@@ -649,17 +706,17 @@ bool ReportLayout::placeBand(const Band& band, bool allowBreak) {
             }
         }
     }
-    if (!measuring_) result_.pages.last().items.append(items);
+    if (!measuring_) {
+        result_.pages.last().items.append(items);
+        notePrinted(band);
+    }
     y_ += height;
     return true;
 }
 
 void ReportLayout::placeSideBySide(const Band& band) {
     if (sideBand_ != &band) endSideBySide();
-    const double width = band.columnWidth > 0
-                             ? band.columnWidth
-                             : (page_->paperWidth - page_->leftMargin - page_->rightMargin) *
-                                   kPxPerMm / band.columns;
+    const double width = bandWidth(band);
     double height = 0;
     QList<PageItem> items =
         buildItems(band, bandX(band) + bandColumn_ * (width + band.columnGap), y_, &height);
@@ -669,9 +726,20 @@ void ReportLayout::placeSideBySide(const Band& band) {
         items = buildItems(band, bandX(band), y_, &height);
     }
     sideBand_ = &band;
-    if (!measuring_) result_.pages.last().items.append(items);
+    if (!measuring_) {
+        result_.pages.last().items.append(items);
+        notePrinted(band);
+    }
     bandLineHeight_ = qMax(bandLineHeight_, height);
     if (++bandColumn_ >= band.columns) endSideBySide();
+}
+
+void ReportLayout::notePrinted(const Band& band) {
+    if (DataLevel(band.kind) == 0 || parent_) return;
+    if (const Dataset* ds = FindDataset(datasets_, band.dataSetName)) {
+        const QString key = ds->name.toLower();
+        pageRows_[key] << currentRow_.value(key, 0);
+    }
 }
 
 void ReportLayout::endSideBySide() {
@@ -766,7 +834,28 @@ QList<PageItem> ReportLayout::buildItems(const Band& band, double x0, double y0,
     }
     *height = h;
     addSubreports(band, x0, y0, items, height);
+    if (band.fill.isValid()) {
+        // The band's background, under everything it holds: an item with no text.
+        PageItem background;
+        background.name = band.name;
+        background.rect = QRectF(x0, y0, bandWidth(band), *height);
+        background.fill = band.fill;
+        background.frame.typ = 0;
+        items.prepend(background);
+    }
     return items;
+}
+
+double ReportLayout::bandWidth(const Band& band) const {
+    if (!page_) return 0;
+    const double across = (page_->paperWidth - page_->leftMargin - page_->rightMargin) * kPxPerMm;
+    if (band.columns > 1 && DataLevel(band.kind) > 0)
+        return band.columnWidth > 0 ? band.columnWidth : across / band.columns;
+    const bool pageWide = band.kind == BandKind::ReportTitle || band.kind == BandKind::PageHeader ||
+                          band.kind == BandKind::PageFooter;
+    if (columnLefts_.size() > 1 && !pageWide && page_->columnWidth > 0)
+        return page_->columnWidth * kPxPerMm;
+    return across;
 }
 
 bool ReportLayout::worksOut(const QString& expression, const QVariant& value) const {

@@ -30,6 +30,12 @@
 // column, each with the column header on top and the column footer after it; a data band with
 // Columns puts its rows side by side. A subreport object lays out the bands of the page it names
 // inside its rectangle, and the band holding it grows with it; that page prints nowhere else.
+//
+// Aggregates in the page footer go over the rows printed on that page. KeepHeader takes a header
+// or group header over to the next page with the first row below it; KeepFooter takes at least
+// the last row over with a footer or group footer (a data band's footer always has this when the
+// band has no details); KeepChild keeps a data band's row with its child bands (other bands
+// always stay with theirs). A band's Color (Fill.BackColor) fills it under its objects.
 namespace report {
 
 struct LayoutOptions {
@@ -86,6 +92,9 @@ private:
     void endColumn();
     double columnOffset() const;
     double bandX(const Band& band) const;
+    // Width of the band as printed: the page's, its column's, or of one of its rows side by
+    // side.
+    double bandWidth(const Band& band) const;
     bool placeBand(const Band& band, bool allowBreak = true);
     void placeWithChildren(const Band& band);
     // Height of the band and its child bands as they would be placed now.
@@ -106,7 +115,17 @@ private:
     double available() const;
     // Room below the page header on a page started now.
     double freshPageRoom() const;
-    void keepLastRowWith(const Band& row, const Band& footer);
+    // Starts a new page when `height` does not fit in what is left here but fits on a new
+    // page, and something already stands on this one.
+    void keepOnOnePage(double height);
+    // Height of row `from` of the run together with the group headers from `level` down
+    // that open above it.
+    double leadHeight(const RowRun& run, int from, int level);
+    // Height of the footers printed right after row `k` up to the outermost that must not
+    // stand on a page without that row; 0 when none must.
+    double keptFooterHeight(const RowRun& run, int k) const;
+    // Counts a data band's row as printed on the current page, for the page footer.
+    void notePrinted(const Band& band);
 
     const Template& tpl_;
     const Datasets& datasets_;
@@ -128,6 +147,10 @@ private:
     // Dataset name (lower case) -> the rows aggregates go over (a group's, a band's); all
     // rows when absent.
     QHash<QString, QList<int>> scope_;
+    // Dataset name (lower case) -> the rows printed on the current page, for every dataset
+    // of a data band of the page; aggregates in the page footer go over these.
+    QHash<QString, QList<int>> pageRows_;
+    QStringList dataKeys_;
     int line_ = 0;               // row number in the data band or group
     int lineThrough_ = 0;        // row number in the data band across its groups
     QList<double> columnLefts_;  // of the page's columns, pixels from the left margin

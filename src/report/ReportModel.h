@@ -161,6 +161,13 @@ struct Band {
     QString filter;     // data band: rows for which this is false are left out
     // Group header: the group stays on one page; data band: a row stays with its details.
     bool keepTogether = false;
+    // Header and group header: never left alone at a page's bottom, it goes over with the
+    // first row. Footer and group footer: never alone on a page, the last row goes over with
+    // it. A band with child bands: the band and its children stay on one page.
+    bool keepHeader = false;
+    bool keepFooter = false;
+    bool keepChild = false;
+    QColor fill;                      // background under the band's objects; invalid: transparent
     bool printIfDetailEmpty = false;  // data band: a row whose details are empty still prints
     // Data band: rows placed side by side in this many columns, ColumnWidth and ColumnGap
     // pixels apart.

@@ -169,19 +169,41 @@ void drawBarcode(QPainter& p, const PageItem& it) {
             }
         } else {
             const QFont font = MakeFont(it.font);
-            const double textHeight =
-                it.showText && !symbol.text.isEmpty() ? QFontMetricsF(font).height() : 0;
+            const bool text = it.showText && !symbol.text.isEmpty();
+            const bool grouped = text && !symbol.textGroups.isEmpty();
+            const double textHeight = text ? QFontMetricsF(font).height() : 0;
             const double barHeight = qMax(1.0, h - textHeight);
+            // Grouped text may stand left and right of the bars.
+            double lead = 0, trail = symbol.size.width();
+            for (const BarcodeSymbol::TextGroup& g :
+                 grouped ? symbol.textGroups : QList<BarcodeSymbol::TextGroup>()) {
+                lead = qMax(lead, -g.from);
+                trail = qMax(trail, g.to);
+            }
             double module = it.zoom > 0 ? it.zoom : 1;
-            if (symbol.size.width() * module > w) module = w / symbol.size.width();
-            for (const QRectF& b : symbol.bars)
-                p.fillRect(QRectF(b.x() * module, 0, b.width() * module, barHeight), ink);
-            if (textHeight > 0) {
+            if ((lead + trail) * module > w) module = w / (lead + trail);
+            const double guardHeight = grouped ? qMin(h, barHeight + textHeight / 2) : barHeight;
+            for (int i = 0; i < symbol.bars.size(); ++i) {
+                const QRectF& b = symbol.bars[i];
+                const bool guard = grouped && symbol.guardBars.contains(i);
+                p.fillRect(QRectF((lead + b.x()) * module, 0, b.width() * module,
+                                  guard ? guardHeight : barHeight),
+                           ink);
+            }
+            if (text) {
                 p.setRenderHint(QPainter::Antialiasing, true);
                 p.setPen(it.font.color.isValid() ? it.font.color : ink);
                 p.setFont(font);
-                p.drawText(QRectF(0, barHeight, symbol.size.width() * module, textHeight),
-                           Qt::AlignHCenter | Qt::AlignTop, symbol.text);
+                if (grouped) {
+                    for (const BarcodeSymbol::TextGroup& g : symbol.textGroups) {
+                        p.drawText(QRectF((lead + g.from) * module, barHeight,
+                                          (g.to - g.from) * module, textHeight),
+                                   Qt::AlignHCenter | Qt::AlignTop, g.text);
+                    }
+                } else {
+                    p.drawText(QRectF(0, barHeight, symbol.size.width() * module, textHeight),
+                               Qt::AlignHCenter | Qt::AlignTop, symbol.text);
+                }
             }
         }
         p.restore();

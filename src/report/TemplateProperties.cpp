@@ -102,6 +102,12 @@ Property<T> make(const char* attr, const char* label, PropertyType type, QVarian
 }
 
 template <typename T>
+Property<T> alias(Property<T> p, QStringList aliases) {
+    p.aliases = std::move(aliases);
+    return p;
+}
+
+template <typename T>
 Property<T> bounded(Property<T> p, double low, double high) {
     p.low = low;
     p.high = high;
@@ -192,7 +198,8 @@ QList<ObjectProperty> makeObjectProperties() {
         named(make<O>("Frame.Style", "边框线型", T::Enum, 0, NESTED_ENUM(O, frame, style)),
               {"fsSolid", "fsDash", "fsDot", "fsDashDot", "fsDashDotDot", "fsDouble"},
               {"实线", "虚线", "点线", "点划线", "双点划线", "双线"}),
-        make<O>("Color", "填充颜色", T::Color, QColor(), MEMBER(O, fill)),
+        alias(make<O>("Color", "填充颜色", T::Color, QColor(), MEMBER(O, fill)),
+              {QStringLiteral("Fill.BackColor")}),
         only(named(make<O>("FillType", "填充方式", T::Enum, 0, ENUM_MEMBER(O, fillKind)),
                    {"ftBrush", "ftGradient", "ftGlass"}, {"纯色", "渐变", "玻璃"}),
              filled),
@@ -304,6 +311,11 @@ QList<BandProperty> makeBandProperties() {
         make<B>("Condition", "分组条件", T::Text, QString(), MEMBER(B, condition)),
         make<B>("Filter", "筛选条件", T::Text, QString(), MEMBER(B, filter)),
         make<B>("KeepTogether", "保持在一页", T::Bool, false, MEMBER(B, keepTogether)),
+        make<B>("KeepHeader", "表头与首行同页", T::Bool, false, MEMBER(B, keepHeader)),
+        make<B>("KeepFooter", "表尾与末行同页", T::Bool, false, MEMBER(B, keepFooter)),
+        make<B>("KeepChild", "与子区同页", T::Bool, false, MEMBER(B, keepChild)),
+        alias(make<B>("Color", "填充颜色", T::Color, QColor(), MEMBER(B, fill)),
+              {QStringLiteral("Fill.BackColor")}),
         make<B>("PrintIfDetailEmpty", "明细为空时打印", T::Bool, false,
                 MEMBER(B, printIfDetailEmpty)),
         bounded(make<B>("Columns", "栏数", T::Integer, 0, MEMBER(B, columns)), 0, kColumnLimit),
@@ -338,14 +350,24 @@ QList<PageProperty> makePageProperties() {
     };
 }
 
+// The name the property has in these attributes: its own, or the first alias present.
+QString attrNameIn(const QList<XmlAttr>& attrs, const PropertyFormat& p) {
+    if (p.aliases.isEmpty() || HasAttr(attrs, p.attr)) return p.attr;
+    for (const QString& alias : p.aliases) {
+        if (HasAttr(attrs, alias)) return alias;
+    }
+    return p.attr;
+}
+
 template <typename S, typename Filter>
 void readAll(S& target, const QList<XmlAttr>& attrs, const QList<Property<S>>& table,
              Filter applies) {
     for (const Property<S>& p : table) {
         if (!applies(p)) continue;
         QString text;  // null when absent
+        const QString name = attrNameIn(attrs, p);
         for (const XmlAttr& a : attrs) {
-            if (a.name == p.attr) {
+            if (a.name == name) {
                 text = a.value.isNull() ? QLatin1String("") : a.value;
                 break;
             }
@@ -360,13 +382,13 @@ void writeAll(const S& source, QList<XmlAttr>& attrs, const QList<Property<S>>& 
     for (const Property<S>& p : table) {
         if (!applies(p)) continue;
         const QVariant value = p.get(source);
-        if (HasAttr(attrs, p.attr)) {
-            const QString old = AttrValue(attrs, p.attr);
+        if (const QString name = attrNameIn(attrs, p); HasAttr(attrs, name)) {
+            const QString old = AttrValue(attrs, name);
             if (p.parse(old) == value) continue;
             if (p.type == T::Picture && value.value<QImage>().isNull()) {
-                attrs.removeIf([&](const XmlAttr& x) { return x.name == p.attr; });
+                attrs.removeIf([&](const XmlAttr& x) { return x.name == name; });
             } else {
-                SetAttr(attrs, p.attr, p.format(value, old));
+                SetAttr(attrs, name, p.format(value, old));
             }
         } else if (value != p.def) {
             attrs.append({p.attr, p.format(value)});

@@ -30,7 +30,10 @@ enum class PropertyUnit { None, Pixel, Millimetre, Degree };
 
 // The text form of one property, independent of what it belongs to.
 struct PropertyFormat {
-    QString attr;   // attribute name in the file
+    QString attr;  // attribute name in the file
+    // Other names the designer has written the same property under (older or newer
+    // versions); read when `attr` is absent, and written back under the name the file had.
+    QStringList aliases;
     QString label;  // shown in the designer
     PropertyType type = PropertyType::Text;
     QVariant def;  // the value an absent attribute has

@@ -14,6 +14,7 @@
 #include "report/PictureData.h"
 #include "report/ReportLayout.h"
 #include "report/ReportRenderer.h"
+#include "report/TemplateProperties.h"
 #include "report/TextBlock.h"
 
 // Pictures, barcodes and the finer points of drawing in templates as the designer writes
@@ -495,4 +496,154 @@ TEST(DrawingDetailsTest, ReadAndWrittenWithoutEditsIsUnchanged) {
         ASSERT_EQ(b.pages.size(), 1);
         EXPECT_EQ(RenderPageImage(a.pages[0]), RenderPageImage(b.pages[0]));
     }
+}
+
+// ---- backgrounds -------------------------------------------------------------------
+
+// A background as either form of the designer gives it (Color in older files, Fill.BackColor
+// in later ones), on objects and on bands: a solid colour under the text and the frame. None
+// and the system colours leave the box transparent; a band's colour reaches down as far as
+// the band grew with its text.
+TEST(FillTest, BackgroundsLieUnderTextAndFrames) {
+    const Template tpl = load("fills.fr3");
+    const PreparedReport r = PrepareReport(tpl, {});
+    ASSERT_EQ(r.pages.size(), 1);
+    const PreparedPage& page = r.pages[0];
+    const QImage image = RenderPageImage(page);
+    const QColor title(198, 224, 255), yellow(255, 255, 0), pink(255, 128, 128),
+        grey(240, 240, 240);
+    // Inside a box, clear of its frame and its text (which stands at the top left).
+    const auto inside = [&](const char* name) {
+        const QRectF box = itemNamed(page, name)->rect;
+        return image.pixelColor(int(box.right() - 5), int(box.bottom() - 5));
+    };
+    EXPECT_TRUE(near(inside("MemoOld"), yellow, 2));
+    EXPECT_TRUE(near(inside("MemoNew"), pink, 2));
+    EXPECT_TRUE(near(inside("MemoSystem"), title, 2));
+    EXPECT_TRUE(near(inside("MemoNone"), title, 2));
+    // The text and the frame are drawn over the fill.
+    const QRectF box = itemNamed(page, "MemoNew")->rect;
+    int glyphPixels = 0;
+    for (int y = int(box.top()) + 3; y < int(box.bottom()) - 3; ++y) {
+        for (int x = int(box.left()) + 3; x < int(box.right()) - 3; ++x)
+            glyphPixels += qGray(image.pixel(x, y)) < 100;
+    }
+    EXPECT_GT(glyphPixels, 20);
+    const int top = int(box.top());
+    EXPECT_TRUE(dark(image, int(box.center().x()), top) ||
+                dark(image, int(box.center().x()), top + 1));
+
+    // The title band grew with the long text; its colour fills it to the row band below,
+    // which has its own.
+    const QRectF longText = itemNamed(page, "MemoLong")->rect;
+    const QRectF row = itemNamed(page, "Plain")->rect;
+    EXPECT_GT(longText.height(), 40);
+    EXPECT_NEAR(row.top(), 10 * kPxPerMm + 100 + longText.height() - 20, 0.01);
+    const int right = int(row.left() + 480);
+    EXPECT_TRUE(near(image.pixelColor(right, int(10 * kPxPerMm + 2)), title, 2));
+    EXPECT_TRUE(near(image.pixelColor(right, int(row.top() - 2)), title, 2));
+    EXPECT_TRUE(near(image.pixelColor(right, int(row.top() + 2)), grey, 2));
+    EXPECT_TRUE(near(image.pixelColor(right, int(row.top() + 28)), grey, 2));
+    EXPECT_TRUE(near(image.pixelColor(right, int(row.top() + 32)), Qt::white, 2));
+    EXPECT_TRUE(near(image.pixelColor(int(row.left() + 495), int(row.top() + 2)), Qt::white, 2));
+
+    // Read and written back: the same attributes, under the names they had.
+    const QByteArray saved = SerializeTemplate(tpl);
+    EXPECT_EQ(reporttest::XmlContent(QString::fromUtf8(saved)),
+              reporttest::XmlContent(DecodeTemplateBytes(fixture("fills.fr3")).text));
+    // A colour set in the designer is written under the name the file uses.
+    Template edited = tpl;
+    edited.findObject("MemoNew")->fill = QColor(0, 0, 255);
+    edited.findObject("MemoOld")->fill = QColor();
+    Template back = ParseTemplate(SerializeTemplate(edited)).value();
+    EXPECT_EQ(attrOf(back, "MemoNew", "Fill.BackColor"), "16711680");
+    EXPECT_EQ(attrOf(back, "MemoNew", "Color"), QString());
+    EXPECT_EQ(attrOf(back, "MemoOld", "Color"), "536870911");
+    EXPECT_EQ(back.findObject("MemoNew")->fill, QColor(0, 0, 255));
+    EXPECT_FALSE(back.findObject("MemoOld")->fill.isValid());
+}
+
+// Colours as the designer writes them: BGR integers, the none value, its colour names, and
+// system colours (negative), which the engine cannot know and so does not use.
+TEST(FillTest, ColourTextsRead) {
+    const struct {
+        const char* text;
+        QColor expected;  // invalid: transparent
+    } cases[] = {
+        {"65535", QColor(255, 255, 0)},   {"16711680", QColor(0, 0, 255)},
+        {"536870911", QColor()},          {"clNone", QColor()},
+        {"clWhite", QColor(Qt::white)},   {"clRed", QColor(255, 0, 0)},
+        {"$0000FF00", QColor(0, 255, 0)}, {"-16777201", QColor()},
+        {"-2147483643", QColor()},        {"abc", QColor()},
+        {"16777216", QColor()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ObjectProperty* fill = FindObjectProperty("Color");
+        ASSERT_TRUE(fill);
+        EXPECT_EQ(fill->parse(QString::fromLatin1(c.text)).value<QColor>(), c.expected);
+    }
+}
+
+// EAN-13 prints its first digit left of the bars and six digits under each half, EAN-8 four
+// and four, UPC-A the outer digits beside the bars; the guard bars reach down between the
+// groups.
+TEST(BarcodeTest, EanTextStandsInGroupsBetweenLongerGuardBars) {
+    const auto texts = [](const BarcodeSymbol& s) {
+        QStringList out;
+        for (const auto& g : s.textGroups) out << g.text;
+        return out;
+    };
+    const BarcodeSymbol ean13 = EncodeBarcode("bcCodeEAN13", "690123456789");
+    EXPECT_EQ(texts(ean13), (QStringList{"6", "901234", "567892"}));
+    EXPECT_LT(ean13.textGroups[0].to, 0);
+    const BarcodeSymbol ean8 = EncodeBarcode("bcCodeEAN8", "1234567");
+    EXPECT_EQ(ean8.text, "12345670");
+    EXPECT_EQ(texts(ean8), (QStringList{"1234", "5670"}));
+    const BarcodeSymbol upc = EncodeBarcode("bcCodeUPC_A", "03600029145");
+    EXPECT_EQ(texts(upc), (QStringList{"0", "36000", "29145", "2"}));
+    for (const BarcodeSymbol* s : {&ean13, &ean8}) {
+        // Start, centre and end guard: two bars each, at the ends and in the middle.
+        ASSERT_EQ(s->guardBars.size(), 6);
+        EXPECT_EQ(s->guardBars.first(), 0);
+        EXPECT_EQ(s->guardBars.last(), s->bars.size() - 1);
+        const QRectF centre = s->bars[s->guardBars[2]];
+        EXPECT_NEAR(centre.left(), s->size.width() / 2 - 1.5, 0.01);
+    }
+    EXPECT_TRUE(EncodeBarcode("bcCode128", "12345").textGroups.isEmpty());
+
+    // On the page: bars from the eighth module, the first digit before them; guard bars
+    // reach lower than the data bars, into the line of digits.
+    const Template tpl = load("barcodes-gbk.fr3");
+    const Dataset main{"frxDsMain",
+                       {"DeliveryNO", "CustomerName"},
+                       {{QStringLiteral("TX1"), QStringLiteral("甲")}}};
+    const PreparedPage page = PrepareReport(tpl, {main}).pages.value(0);
+    const PageItem* item = itemNamed(page, "BarEan");
+    const QImage image = RenderPageImage(page);
+    const QRectF box = item->rect;
+    const double lead = -item->barcode.textGroups[0].from;
+    const auto runDown = [&](double module) {  // dark pixels from the top of the box
+        const int x = int(box.left() + lead + module + 0.5);
+        const int top = int(std::ceil(box.top()));
+        int y = top;
+        while (y < box.bottom() && dark(image, x, y)) ++y;
+        return y - top;
+    };
+    int longestData = 0, shortestGuard = 1000;
+    for (int i = 0; i < item->barcode.bars.size(); ++i) {
+        const int run = runDown(item->barcode.bars[i].left());
+        if (item->barcode.guardBars.contains(i))
+            shortestGuard = qMin(shortestGuard, run);
+        else
+            longestData = qMax(longestData, run);
+    }
+    EXPECT_GT(longestData, 25);
+    EXPECT_GE(shortestGuard, longestData + 4);
+    const QRectF beforeBars(box.left(), box.top(), lead, box.height());
+    const QRect digit = inkBounds(image, beforeBars);
+    EXPECT_TRUE(digit.isValid());
+    EXPECT_GE(digit.top(), box.top() + longestData);
+    EXPECT_FALSE(dark(image, int(box.left() + lead - 0.5), int(box.top() + 2)));
+    EXPECT_TRUE(dark(image, int(box.left() + lead + 0.5), int(box.top() + 2)));
 }

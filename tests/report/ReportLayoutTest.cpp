@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "ReportFixtures.h"
 #include "report/Fr3File.h"
 #include "report/ReportLayout.h"
@@ -266,5 +268,36 @@ TEST(ReportLayoutTest, ObjectsBelowAGrowingMemoMoveDown) {
         EXPECT_DOUBLE_EQ(named(page, "Below")[0]->rect.top(), 30 + grew);
         EXPECT_DOUBLE_EQ(named(page, "Rule")[0]->line.y1(), 55 + grew);
         EXPECT_DOUBLE_EQ(named(page, "After")[0]->rect.top(), 60 + grew);
+    }
+}
+
+// A page footer's totals go over the rows printed on its page, with or without the band
+// named; the table's footer and the report summary keep the whole table.
+TEST(ReportLayoutTest, PageFooterTotalsGoOverThatPagesRows) {
+    QFile file(QStringLiteral(TARNEX_SOURCE_DIR "/tests/report/fixtures/page-totals.fr3"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto tpl = ParseTemplate(file.readAll(), "page-totals.fr3");
+    ASSERT_TRUE(tpl.ok()) << tpl.error().toStdString();
+    for (const int lines : {3, 7, 16}) {
+        SCOPED_TRACE(lines);
+        const PreparedReport r = PrepareReport(tpl.value(), {reporttest::DetailRows(lines)});
+        if (lines == 16) EXPECT_GE(r.pages.size(), 3);
+        double all = 0;
+        int rows = 0;
+        for (const PreparedPage& page : r.pages) {
+            double sum = 0;
+            const auto cells = named(page, "RowSub");
+            for (const PageItem* cell : cells) sum += cell->text.toDouble();
+            EXPECT_EQ(texts(named(page, "PageSum")), QStringList{QString::number(sum)});
+            EXPECT_EQ(texts(named(page, "PageSumPlain")), QStringList{QString::number(sum)});
+            EXPECT_EQ(texts(named(page, "PageCount")), QStringList{QString::number(cells.size())});
+            all += sum;
+            rows += int(cells.size());
+        }
+        EXPECT_EQ(rows, lines);
+        EXPECT_EQ(all, 10.0 * lines * (lines + 1) / 2);
+        const QStringList whole{QString::number(all)};
+        EXPECT_EQ(texts(named(r.pages.last(), "AllTotal")), whole);
+        EXPECT_EQ(texts(named(r.pages.last(), "Grand")), whole);
     }
 }
