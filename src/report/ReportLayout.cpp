@@ -375,7 +375,8 @@ void ReportLayout::runNode(const DataNode& node, int depth) {
         run.groupValues << values;
     }
     if (node.header) {
-        if (node.header->keepHeader && node.header->visible && !measuring_ && !run.rows.isEmpty())
+        const bool keep = node.header->keepHeader || b->keepHeader;
+        if (keep && node.header->visible && !measuring_ && !run.rows.isEmpty())
             keepOnOnePage(heightWithChildren(*node.header) + leadHeight(run, 0, 0));
         placeWithChildren(*node.header);
         if (node.header->reprintOnNewPage) reprint_ << node.header;
@@ -440,7 +441,8 @@ void ReportLayout::runGroup(RowRun& run, int from, int to, int level) {
     };
     if (header->keepTogether && !measuring_) {
         keepOnOnePage(measure(body));
-    } else if (header->keepHeader && header->visible && !measuring_) {
+    } else if ((header->keepHeader || run.node->data->keepHeader) && header->visible &&
+               !measuring_) {
         if (run.ds) scope_[key] = run.rows.mid(from, to - from);
         keepOnOnePage(leadHeight(run, from, level));
     }
@@ -658,11 +660,12 @@ double ReportLayout::keptFooterHeight(const RowRun& run, int k) const {
         const Band* f = node.groupFooters[l];
         if (!f || !f->visible) continue;
         total += heightWithChildren(*f);
-        if (f->keepFooter) kept = total;
+        if (f->keepFooter || node.data->keepFooter) kept = total;
     }
     if (last && run.fixed == 0 && node.footer && node.footer->visible) {
         total += heightWithChildren(*node.footer);
-        if (node.footer->keepFooter || node.details.isEmpty()) kept = total;
+        if (node.footer->keepFooter || node.data->keepFooter || node.details.isEmpty())
+            kept = total;
     }
     return kept;
 }

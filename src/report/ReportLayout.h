@@ -34,8 +34,9 @@
 // Aggregates in the page footer go over the rows printed on that page. KeepHeader takes a header
 // or group header over to the next page with the first row below it; KeepFooter takes at least
 // the last row over with a footer or group footer (a data band's footer always has this when the
-// band has no details); KeepChild keeps a data band's row with its child bands (other bands
-// always stay with theirs). A band's Color (Fill.BackColor) fills it under its objects.
+// band has no details). On a data band they stand for all its headers and footers. KeepChild
+// keeps a data band's row with its child bands (other bands always stay with theirs). A band's
+// Color (Fill.BackColor) fills it under its objects.
 namespace report {
 
 struct LayoutOptions {

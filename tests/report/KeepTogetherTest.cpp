@@ -154,8 +154,9 @@ Datasets keepData(int fillers) {
 
 // A table pushed down the page by 0 to 14 rows above it: with KeepHeader the header and each
 // group header go over with their first row, with KeepFooter the group total takes its last row
-// along, with KeepChild a row stays with its note. Switching one attribute off brings back the
-// fault it prevents, for some position on the page.
+// along, with KeepChild a row stays with its note; the same with KeepHeader and KeepFooter on the
+// data band. Switching one attribute off brings back the fault it prevents, for some position
+// on the page.
 TEST(KeepTogetherTest, KeepAttributesTakeRowsAlongAcrossThePageEnd) {
     QFile file(QStringLiteral(TARNEX_SOURCE_DIR "/tests/report/fixtures/keep-bands.fr3"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -182,6 +183,19 @@ TEST(KeepTogetherTest, KeepAttributesTakeRowsAlongAcrossThePageEnd) {
         EXPECT_FALSE(o.groupHeaderAlone);
         EXPECT_FALSE(o.childApart);
         EXPECT_FALSE(o.groupFooterAlone);
+    }
+    // On the data band, KeepHeader and KeepFooter stand for its header, group headers and
+    // group footers.
+    QString onData = xml;
+    onData.replace(QRegularExpression(" Keep(Header|Footer)=\"True\""), QString());
+    onData.replace(" KeepChild=\"True\"",
+                   " KeepChild=\"True\" KeepFooter=\"True\" KeepHeader=\"True\"");
+    ASSERT_EQ(onData.count("Keep"), 3);
+    for (int fillers = 0; fillers <= 14; ++fillers) {
+        SCOPED_TRACE(fillers);
+        Orphans o;
+        layOut(onData, fillers, &o);
+        EXPECT_FALSE(o.headerAlone || o.groupHeaderAlone || o.childApart || o.groupFooterAlone);
     }
     const struct {
         const char* band;

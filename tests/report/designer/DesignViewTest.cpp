@@ -38,7 +38,7 @@ TEST_F(DesignerTest, DraggingAnObjectMovesItByWholeGridStepsAndUndoPutsItBack) {
     const report::ReportObject start = object("MemoCaption");
     const QPoint from = at(centerOf("MemoCaption"));
     drag(from, from + QPoint(40, 9));
-    const report::ReportObject& moved = object("MemoCaption");
+    const report::ReportObject moved = object("MemoCaption");  // a copy: undo replaces the model's
     EXPECT_NEAR(moved.left - start.left, std::round(40 / Step()) * Step(), 0.01);
     EXPECT_NEAR(moved.top - start.top, std::round(9 / Step()) * Step(), 0.01);
     EXPECT_EQ(moved.width, start.width);
