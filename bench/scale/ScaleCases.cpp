@@ -306,6 +306,28 @@ void AddNote(const QString& dir) {
         qPrintable(thousands(notes)), median(app), ref);
 }
 
+// Stops the clock when the note list has been painted for the first time: the paint is handed
+// on from inside the filter, so the time taken is after it.
+class ListPainted : public QObject {
+public:
+    qint64 at = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (at || inside_ || event->type() != QEvent::Paint || !watched->parent() ||
+            watched->parent()->objectName() != QLatin1String("sgList"))
+            return false;
+        inside_ = true;
+        QCoreApplication::sendEvent(watched, event);
+        inside_ = false;
+        at = nowNs();
+        return true;
+    }
+
+private:
+    bool inside_ = false;
+};
+
 // One opening of the editor in this process: either clicked open in the painted main window,
 // the way a user opens it, or built as the first window of the process (fonts, styles and the
 // database all met for the first time). Prints "ms peak-MB rows" for the parent.
@@ -319,29 +341,24 @@ void NoteListOnce(bool firstWindow) {
         QApplication::processEvents();
         main->repaint();
     }
+    ListPainted painted;
+    qApp->installEventFilter(&painted);
     const qint64 s = nowNs();
     std::unique_ptr<delivery::TfrmPrint> form;
-    QTableView* list = nullptr;
     if (main) {
         main->btnQuickPrint->click();
-        QApplication::processEvents();
-        list = main->findChild<QTableView*>("sgList");
     } else {
         form = std::make_unique<delivery::TfrmPrint>();
         form->resize(1366, 768);
         form->show();
-        QApplication::processEvents();
-        list = form->findChild<QTableView*>("sgList");
     }
-    if (!list) {
-        std::fprintf(stderr, "no list\n");
-        return;
-    }
-    list->viewport()->repaint();
-    const double shown = msSince(s);
+    while (!painted.at && msSince(s) < 10000) QApplication::processEvents();
+    const double shown = (painted.at - s) / 1e6;
     // The count follows the first screen; the peak is taken after it.
-    QApplication::processEvents();
-    std::printf("%.2f %.1f %d\n", shown, peakMb(), list->model()->rowCount());
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    auto* list =
+        (main ? static_cast<QWidget*>(main.get()) : form.get())->findChild<QTableView*>("sgList");
+    std::printf("%.2f %.1f %d\n", shown, peakMb(), list ? list->model()->rowCount() : -1);
 }
 
 void NoteList(const QString& dir) {

@@ -29,7 +29,7 @@ bool DeliveryListModel::reload(ListFilter filter, const QDateTime& now) {
     }
     const int reload = ++reloads_;
     endResetModel();
-    if (countPending_) {
+    if (countPending_ && !countWhenAsked_) {
         QTimer::singleShot(0, this, [this, reload] {
             if (reload == reloads_) finishCount();
         });

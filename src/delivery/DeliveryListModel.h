@@ -47,6 +47,9 @@ public:
     bool countKnown() const { return !countPending_; }
     // Counts now when the count of the last reload is still to come.
     void finishCount();
+    // Left to itself the model counts as soon as the events are next handled; an owner that
+    // knows better when (after the first screen is painted) asks with finishCount() instead.
+    void setCountWhenAsked(bool asked) { countWhenAsked_ = asked; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -75,7 +78,8 @@ private:
     QDateTime now_;
     int counted_ = 0;  // notes with keys up to topId_ the filter lists
     bool countPending_ = false;
-    int reloads_ = 0;       // a count asked for by an earlier reload is not taken
+    int reloads_ = 0;  // a count asked for by an earlier reload is not taken
+    bool countWhenAsked_ = false;
     qint64 topId_ = -1;     // the highest key at the reload
     QList<ListRow> added_;  // stored since the reload, oldest first; shown on top
     mutable QHash<int, QList<ListRow>> pages_;

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -54,6 +55,8 @@ DeliveryListPanel::DeliveryListPanel(QWidget* parent)
     sgList = new QTableView(this);
     sgList->setObjectName(QStringLiteral("sgList"));
     sgList->setModel(listModel);
+    listModel->setCountWhenAsked(true);
+    sgList->viewport()->installEventFilter(this);
     connect(listModel, &DeliveryListModel::counted, this,
             [this] { setTitle(kListCaption + countText()); });
     sgList->setToolTip(QStringLiteral("双击修改送货单"));
@@ -123,6 +126,9 @@ QString DeliveryListPanel::LoadList() {
     const int filter = std::max(0, cbListFilter->currentIndex());
     listModel->reload(static_cast<ListFilter>(filter), data::Now());
     selectFirstRow();
+    // Counting millions of notes waits until the first rows are on the screen.
+    countAfterPaint_ = !listModel->countKnown() && sgList->viewport()->isVisible();
+    if (!listModel->countKnown() && !countAfterPaint_) countSoon();
     return countText();
 }
 
@@ -132,6 +138,10 @@ void DeliveryListPanel::selectFirstRow() {
     sgList->selectionModel()->setCurrentIndex(
         first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     sgList->scrollTo(first);
+}
+
+void DeliveryListPanel::countSoon() {
+    QTimer::singleShot(0, listModel, &DeliveryListModel::finishCount);
 }
 
 // The number of listed notes; "…" for the moment between the first rows and the count.
@@ -222,6 +232,11 @@ void DeliveryListPanel::PrintSelected(bool preview) {
 }
 
 bool DeliveryListPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (countAfterPaint_ && watched == sgList->viewport() &&
+        (event->type() == QEvent::Paint || event->type() == QEvent::Hide)) {
+        countAfterPaint_ = false;
+        countSoon();
+    }
     if (watched == sgList && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

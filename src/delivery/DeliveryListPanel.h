@@ -82,8 +82,10 @@ protected:
 private:
     void selectFirstRow();
     QString countText() const;
+    void countSoon();
 
-    bool loading_ = false;  // settings applied at start write nothing back
+    bool loading_ = false;          // settings applied at start write nothing back
+    bool countAfterPaint_ = false;  // the list's next paint asks for the count
 };
 
 }  // namespace delivery

@@ -252,3 +252,37 @@ TEST_F(DeliveryListPanelTest, TemplatesComeByNameAndTheStoredIndexPointsIntoThat
 }
 
 }  // namespace
+
+namespace {
+
+// A long list shows its first rows at once and its count once they are painted; a note
+// stored meanwhile is counted once.
+TEST_F(DeliveryListPanelTest, ALongListIsCountedAfterItsFirstRowsArePainted) {
+    const int n = delivery::DeliveryListModel::kPageSize + 5;
+    {
+        data::Transaction tx;
+        for (int i = 0; i < n; ++i) {
+            ASSERT_TRUE(data::InsertRecord(
+                "insert into tb_DeliveryMain (DeliveryNO, DeliveryDate, CustomerName, TotalMoney)"
+                " values (?, ?, ?, 10)",
+                {QStringLiteral("L%1").arg(i), data::DateTimeParam(kNow), QStringLiteral("客户")}));
+        }
+        ASSERT_TRUE(tx.commit());
+    }
+    open();
+    QTest::qWaitForWindowExposed(&panel);
+    panel.refresh();
+    EXPECT_EQ(panel.title(), QStringLiteral("【送货单列表】 总数: …"));
+    EXPECT_EQ(current(), QStringLiteral("L%1").arg(n - 1));
+    store("NEW", kNow);
+    panel.addStored("NEW");
+    EXPECT_EQ(current(), "NEW");
+    QTRY_COMPARE(panel.title(), QStringLiteral("【送货单列表】 总数: %1").arg(n + 1));
+    EXPECT_EQ(panel.listModel->rowCount(), n + 1);
+    // Hidden, the list is counted without waiting for a paint.
+    panel.hide();
+    panel.refresh();
+    QTRY_COMPARE(panel.title(), QStringLiteral("【送货单列表】 总数: %1").arg(n + 1));
+}
+
+}  // namespace
