@@ -42,10 +42,14 @@ void drawFrame(QPainter& p, const QRectF& r, const FrameSpec& frame) {
                         : Qt::FlatCap);
     p.setPen(pen);
     const auto sides = [&](const QRectF& b) {
-        if (frame.typ & FrameTop) p.drawLine(b.topLeft(), b.topRight());
-        if (frame.typ & FrameBottom) p.drawLine(b.bottomLeft(), b.bottomRight());
-        if (frame.typ & FrameLeft) p.drawLine(b.topLeft(), b.bottomLeft());
-        if (frame.typ & FrameRight) p.drawLine(b.topRight(), b.bottomRight());
+        // In one call: one path on a PDF page rather than one for each side.
+        QLineF lines[4];
+        int n = 0;
+        if (frame.typ & FrameTop) lines[n++] = QLineF(b.topLeft(), b.topRight());
+        if (frame.typ & FrameBottom) lines[n++] = QLineF(b.bottomLeft(), b.bottomRight());
+        if (frame.typ & FrameLeft) lines[n++] = QLineF(b.topLeft(), b.bottomLeft());
+        if (frame.typ & FrameRight) lines[n++] = QLineF(b.topRight(), b.bottomRight());
+        p.drawLines(lines, n);
     };
     sides(r);
     if (frame.style == FrameStyle::Double) {
@@ -120,7 +124,28 @@ void drawFill(QPainter& p, const PageItem& it) {
 
 void drawText(QPainter& p, const PageItem& it) {
     drawFill(p, it);
-    if (!it.text.isEmpty()) {
+    if (!it.text.isEmpty() && it.rotation == 0) {
+        // Upright text straight into its box; clipped only where it would reach beyond the
+        // box, for each clip and saved state is a costly step on a PDF page.
+        const QFont font = MakeFont(it.font);
+        const QRectF box = it.rect.adjusted(it.gapX, it.gapY, -it.gapX, -it.gapY);
+        TextStyle style;
+        style.hAlign = it.hAlign;
+        style.vAlign = it.vAlign;
+        style.wordWrap = it.wordWrap;
+        style.lineSpacing = it.lineSpacing;
+        style.html = it.html;
+        const bool clip =
+            it.clipped &&
+            !it.rect.adjusted(1, 1, -1, -1).contains(TextBounds(box, it.text, font, style));
+        if (clip) {
+            p.save();
+            p.setClipRect(it.rect, Qt::IntersectClip);
+        }
+        p.setPen(it.font.color.isValid() ? it.font.color : QColor(Qt::black));
+        DrawTextBlock(p, box, it.text, font, style);
+        if (clip) p.restore();
+    } else if (!it.text.isEmpty()) {
         p.save();
         if (it.clipped) p.setClipRect(it.rect, Qt::IntersectClip);
         p.setPen(it.font.color.isValid() ? it.font.color : QColor(Qt::black));

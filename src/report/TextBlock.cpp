@@ -1,6 +1,7 @@
 #include "report/TextBlock.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextCharFormat>
@@ -76,7 +77,7 @@ struct Laid {
     double height = 0;
 };
 
-Laid layOut(const QString& text, const QFont& font, double width, const TextStyle& style) {
+Laid layOutNow(const QString& text, const QFont& font, double width, const TextStyle& style) {
     Laid laid;
     RichText rich;
     if (style.html) {
@@ -122,6 +123,50 @@ Laid layOut(const QString& text, const QFont& font, double width, const TextStyl
         start += int(para.size()) + 1;
     }
     laid.height = qMax(0.0, laid.height);
+    return laid;
+}
+
+// Laid out text by everything its layout depends on. A report measures a memo's text when it
+// places it and draws the same text later; labels repeat on every page. Shaping is what
+// costs, so the layouts are kept and shared (per thread, as QTextLayout is not thread-safe).
+using LaidPtr = std::shared_ptr<const Laid>;
+
+struct LaidKey {
+    QString text, family;
+    int pixelSize, weight, flags, hAlign;
+    double width, lineSpacing;
+
+    bool operator==(const LaidKey& o) const {
+        return pixelSize == o.pixelSize && weight == o.weight && flags == o.flags &&
+               hAlign == o.hAlign && width == o.width && lineSpacing == o.lineSpacing &&
+               text == o.text && family == o.family;
+    }
+};
+
+size_t qHash(const LaidKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.text, k.family, k.pixelSize, k.weight, k.flags, k.hAlign, k.width,
+                      k.lineSpacing);
+}
+
+LaidPtr layOut(const QString& text, const QFont& font, double width, const TextStyle& style) {
+    constexpr int kKept = 2048;
+    thread_local QHash<LaidKey, LaidPtr> kept;
+    // What of the font a layout depends on; the fonts here are made by MakeFont (or alike), so
+    // family, pixel size and style tell them apart.
+    const LaidKey key{text,
+                      font.family(),
+                      font.pixelSize(),
+                      font.weight(),
+                      int(font.italic()) | int(font.underline()) << 1 | int(font.strikeOut()) << 2 |
+                          int(font.kerning()) << 3 | int(style.wordWrap) << 4 |
+                          int(style.html) << 5 | int(font.hintingPreference()) << 6,
+                      int(style.hAlign),
+                      width,
+                      style.lineSpacing};
+    if (const auto found = kept.constFind(key); found != kept.cend()) return found.value();
+    if (kept.size() >= kKept) kept.clear();
+    auto laid = std::make_shared<Laid>(layOutNow(text, font, width, style));
+    kept.insert(key, laid);
     return laid;
 }
 
@@ -194,7 +239,7 @@ double TextHeight(const QString& text, const QFont& font, double width, bool wor
 }
 
 double TextHeight(const QString& text, const QFont& font, double width, const TextStyle& style) {
-    return layOut(text, font, width, style).height;
+    return layOut(text, font, width, style)->height;
 }
 
 double TextWidth(const QString& text, const QFont& font) {
@@ -211,9 +256,9 @@ double TextWidth(const QString& text, const QFont& font, const TextStyle& style)
     }
     TextStyle s = style;
     s.wordWrap = false;
-    const Laid laid = layOut(text, font, 1e6, s);
+    const LaidPtr laid = layOut(text, font, 1e6, s);
     double widest = 0;
-    for (const auto& layout : laid.layouts) {
+    for (const auto& layout : laid->layouts) {
         for (int i = 0; i < layout->lineCount(); ++i)
             widest = qMax(widest, layout->lineAt(i).naturalTextWidth());
     }
@@ -225,10 +270,11 @@ void DrawTextBlock(QPainter& painter, const QRectF& box, const QString& text, co
     DrawTextBlock(painter, box, text, font, plainStyle(hAlign, vAlign, wordWrap));
 }
 
-void DrawTextBlock(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
-                   const TextStyle& style) {
-    if (text.isEmpty()) return;
-    Laid laid = layOut(text, font, box.width(), style);
+namespace {
+
+// Calls `each` with every line and where it is drawn in `box`.
+template <typename Each>
+void forEachLine(const Laid& laid, const QRectF& box, const TextStyle& style, Each each) {
     double y = box.top();
     if (style.vAlign == VAlign::Center) y += (box.height() - laid.height) / 2;
     if (style.vAlign == VAlign::Bottom) y += box.height() - laid.height;
@@ -239,9 +285,32 @@ void DrawTextBlock(QPainter& painter, const QRectF& box, const QString& text, co
             const double w = line.naturalTextWidth();
             if (style.hAlign == HAlign::Center) x += (box.width() - w) / 2;
             if (style.hAlign == HAlign::Right) x += box.width() - w;
-            line.draw(&painter, QPointF(x, y));
+            each(line, QPointF(x, y));
         }
     }
+}
+
+}  // namespace
+
+QRectF TextBounds(const QRectF& box, const QString& text, const QFont& font,
+                  const TextStyle& style) {
+    if (text.isEmpty()) return {};
+    const LaidPtr laid = layOut(text, font, box.width(), style);
+    QRectF bounds;
+    forEachLine(*laid, box, style, [&](const QTextLine& line, const QPointF& at) {
+        const QRectF r(at.x() + line.x(), at.y() + line.y(), line.naturalTextWidth(),
+                       line.height());
+        bounds = bounds.isNull() ? r : bounds.united(r);
+    });
+    return bounds;
+}
+
+void DrawTextBlock(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
+                   const TextStyle& style) {
+    if (text.isEmpty()) return;
+    const LaidPtr laid = layOut(text, font, box.width(), style);
+    forEachLine(*laid, box, style,
+                [&](const QTextLine& line, const QPointF& at) { line.draw(&painter, at); });
 }
 
 }  // namespace report

@@ -45,6 +45,11 @@ double TextHeight(const QString& text, const QFont& font, double width, const Te
 double TextWidth(const QString& text, const QFont& font);
 double TextWidth(const QString& text, const QFont& font, const TextStyle& style);
 
+// Where the lines of the text stand when drawn into `box`: the union of their logical
+// rectangles (empty for no text).
+QRectF TextBounds(const QRectF& box, const QString& text, const QFont& font,
+                  const TextStyle& style);
+
 void DrawTextBlock(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
                    HAlign hAlign, VAlign vAlign, bool wordWrap);
 void DrawTextBlock(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
