@@ -437,6 +437,23 @@ void PropertyPanel::setBand(const QString& attr, const QVariant& value) {
             refresh();
             return;
         }
+        // The bands that print this one as their child keep doing so under its new name.
+        const QString old = doc->band(id)->name;
+        QList<ItemId> parents;
+        for (int page = 0; page < doc->model().pages.size(); ++page) {
+            for (ItemId other : doc->bandIds(page)) {
+                if (other != id &&
+                    doc->band(other)->childName.compare(old, Qt::CaseInsensitive) == 0)
+                    parents << other;
+            }
+        }
+        QUndoStack* stack = scene_->undoStack();
+        stack->beginMacro(QStringLiteral("修改名称"));
+        stack->push(new SetBandPropertyCommand(doc, id, attr, name));
+        for (ItemId parent : parents)
+            stack->push(new SetBandPropertyCommand(doc, parent, QStringLiteral("Child"), name));
+        stack->endMacro();
+        return;
     }
     scene_->undoStack()->push(new SetBandPropertyCommand(doc, id, attr, value));
 }

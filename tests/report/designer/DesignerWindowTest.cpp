@@ -526,3 +526,41 @@ TEST_F(DesignerTest, AValueStillBeingTypedInThePanelIsSavedPreviewedAndAskedAbou
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("模板已修改，是否保存？")})
         << "closing asks about the typed change";
 }
+
+// A child band renamed in the panel stays the child of the band that prints it, in one undo
+// step; the note still prints its empty ruled rows.
+TEST_F(DesignerTest, ARenamedChildBandStaysTheChildOfItsBand) {
+    InsertNote("SH20260305009");
+    const auto rows = [](const PreparedReport& r) {
+        int n = 0;
+        for (const PreparedPage& p : r.pages) {
+            for (const PageItem& i : p.items) n += i.name == "MemoEmptyProduct";
+        }
+        return n;
+    };
+    const auto before = delivery::PrepareDelivery("SH20260305009", kA4Fixed);
+    ASSERT_TRUE(before.ok());
+    ASSERT_GT(rows(before.value()), 0);
+
+    open();
+    const ItemId child = doc()->findBandByName("Child1");
+    const ItemId master = doc()->findBandByName("MasterData1");
+    ASSERT_EQ(doc()->band(master)->childName, QStringLiteral("Child1"));
+    scene()->selectBand(child);
+    auto* name = qobject_cast<QLineEdit*>(window->propertyPanel()->editorFor("Name"));
+    ASSERT_TRUE(name);
+    name->setText(QStringLiteral(" ChildEmptyRows "));
+    emit name->editingFinished();
+    EXPECT_EQ(doc()->band(child)->name, QStringLiteral("ChildEmptyRows"));
+    EXPECT_EQ(doc()->band(master)->childName, QStringLiteral("ChildEmptyRows"));
+    EXPECT_EQ(window->undoStack()->count(), 1);
+    window->action("actUndo")->trigger();
+    EXPECT_EQ(doc()->band(master)->childName, QStringLiteral("Child1"));
+    window->action("actRedo")->trigger();
+    ASSERT_TRUE(window->save());
+    window.reset();
+
+    const auto after = delivery::PrepareDelivery("SH20260305009", kA4Fixed);
+    ASSERT_TRUE(after.ok());
+    EXPECT_EQ(rows(after.value()), rows(before.value()));
+}
