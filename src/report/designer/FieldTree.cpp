@@ -13,7 +13,9 @@ FieldTree::FieldTree(QWidget* parent) : QTreeWidget(parent) {
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setToolTip(QStringLiteral("拖到区中生成显示该字段的文本；双击加到选中的文本末尾"));
+    setToolTip(
+        QStringLiteral("拖到区中生成显示该字段的文本，拖到条码上作为条码内容；"
+                       "双击加到选中的文本末尾，或作为选中条码的内容"));
     for (const DatasetFields& set : TemplateDatasets()) {
         auto* top =
             new QTreeWidgetItem(this, {QStringLiteral("%1（%2）").arg(set.name, set.caption)});

@@ -3,7 +3,8 @@
 #include <QTreeWidget>
 
 // The datasets' fields and the built-in variables as a tree. A field can be dragged onto a
-// band (it becomes a text object showing it) or double-clicked to insert it into a text.
+// band (it becomes a text object showing it) or onto a barcode (it becomes what the barcode
+// shows), or double-clicked to insert it into a text or a barcode.
 namespace report::designer {
 
 inline constexpr char kFieldMimeType[] = "application/x-tarnex-field";

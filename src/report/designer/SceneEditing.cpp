@@ -371,12 +371,15 @@ ItemId DesignScene::insertBand(BandKind kind) {
     band.top = above ? round2(above->top + above->height + kBandGap) : kBandGap;
     if (kind == BandKind::MasterData) band.dataSetName = QStringLiteral("frxDsDetail");
     const int index = above ? doc_->indexOf(after) + 1 : -1;
+    // Read before the edits below: they may move the bands in memory.
+    const bool adoptsChild = kind == BandKind::Child && above && above->childName.isEmpty();
+    const bool hasAbove = above != nullptr;
 
     stack_->beginMacro(QStringLiteral("插入%1").arg(band.name));
     // The bands below make room, so that they keep their order by top.
     for (ItemId id : bandOrder_) {
         const Band* b = doc_->band(id);
-        if (b && above && id != after && b->top >= band.top - 0.01) {
+        if (b && hasAbove && id != after && b->top >= band.top - 0.01) {
             stack_->push(new SetBandPropertyCommand(doc_, id, QStringLiteral("Top"),
                                                     round2(b->top + band.height + kBandGap)));
         }
@@ -384,7 +387,7 @@ ItemId DesignScene::insertBand(BandKind kind) {
     auto* command = new InsertBandCommand(doc_, page(), band, index);
     stack_->push(command);
     // A child band inserted below a band without one becomes its child.
-    if (kind == BandKind::Child && above && above->childName.isEmpty()) {
+    if (adoptsChild) {
         stack_->push(new SetBandPropertyCommand(doc_, after, QStringLiteral("Child"), band.name));
     }
     stack_->endMacro();

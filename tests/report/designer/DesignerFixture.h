@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QGraphicsView>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QUndoStack>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "report/designer/DesignScene.h"
 #include "report/designer/DesignView.h"
 #include "report/designer/DesignerWindow.h"
+#include "report/designer/FieldTree.h"
 #include "support/RecordingUi.h"
 #include "support/TestSupport.h"
 
@@ -116,6 +118,19 @@ protected:
     void click(const QPoint& p, Qt::KeyboardModifiers mods = {}) {
         press(p, mods);
         release(p, mods);
+    }
+    // A field dragged from the field tree and let go at `p`; whether the view took it.
+    bool dropField(const QPoint& p, const QByteArray& field) {
+        QMimeData mime;
+        mime.setData(report::designer::kFieldMimeType, field);
+        QDragEnterEvent enter(p, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport(), &enter);
+        QDragMoveEvent move(p, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport(), &move);
+        if (!move.isAccepted()) return false;
+        QDropEvent drop(QPointF(p), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport(), &drop);
+        return drop.isAccepted();
     }
     void send(QEvent::Type type, const QPoint& p, Qt::MouseButton button, Qt::MouseButtons buttons,
               Qt::KeyboardModifiers mods) {

@@ -402,8 +402,11 @@ TEST_F(DesignerTest, AnInsertedBarcodeIsSavedAndPrintsTheNoteNumber) {
     EXPECT_EQ(o->expression, QStringLiteral("<frxDsMain.\"CustomerName\">"));
     EXPECT_TRUE(o->name.startsWith("BarCode"));
 
-    // The field the barcode shows, chosen again in the tree by a double click.
+    // Another field dropped on it, then the note's number chosen by a double click.
     const qsizetype objects = doc()->objectIds(title).size();
+    ASSERT_TRUE(dropField(at(scene()->objectItem(barcode)->sceneObjectRect().center()),
+                          "[frxDsMain.\"CustomerPhone\"]"));
+    EXPECT_EQ(doc()->object(barcode)->expression, QStringLiteral("<frxDsMain.\"CustomerPhone\">"));
     emit window->fieldTree()->fieldActivated(FieldExpression("frxDsMain", "DeliveryNO"));
     EXPECT_EQ(doc()->object(barcode)->expression, QStringLiteral("<frxDsMain.\"DeliveryNO\">"));
     EXPECT_EQ(doc()->objectIds(title).size(), objects) << "no text was added for the field";
