@@ -16,20 +16,6 @@ namespace {
 
 double Step() { return report::kPxPerMm; }  // the grid: 1 mm
 
-// A field dragged from the field tree and let go at `p`; whether the view took it.
-bool DropField(QWidget* viewport, const QPoint& p, const QByteArray& field) {
-    QMimeData mime;
-    mime.setData(report::designer::kFieldMimeType, field);
-    QDragEnterEvent enter(p, Qt::CopyAction, &mime, Qt::LeftButton, {});
-    QApplication::sendEvent(viewport, &enter);
-    QDragMoveEvent move(p, Qt::CopyAction, &mime, Qt::LeftButton, {});
-    QApplication::sendEvent(viewport, &move);
-    if (!move.isAccepted()) return false;
-    QDropEvent drop(QPointF(p), Qt::CopyAction, &mime, Qt::LeftButton, {});
-    QApplication::sendEvent(viewport, &drop);
-    return drop.isAccepted();
-}
-
 }  // namespace
 
 TEST_F(DesignerTest, DraggingAnObjectMovesItByWholeGridStepsAndUndoPutsItBack) {
@@ -222,7 +208,7 @@ TEST_F(DesignerTest, AFieldDroppedOffTheBandsGoesIntoTheNearestBandOrOntoThePage
         SCOPED_TRACE(c.where);
         const ItemId band = doc()->findBandByName(c.band);
         const int before = int(doc()->objectIds(band).size());
-        ASSERT_TRUE(DropField(viewport(), at(c.at), "[frxDsMain.\"Remark\"]"));
+        ASSERT_TRUE(dropField(at(c.at), "[frxDsMain.\"Remark\"]"));
         ASSERT_EQ(doc()->objectIds(band).size(), before + 1);
         const ItemId added = doc()->objectIds(band).last();
         const report::ReportObject* o = doc()->object(added);
@@ -250,7 +236,7 @@ TEST_F(DesignerTest, AFieldDroppedOffTheBandsGoesIntoTheNearestBandOrOntoThePage
     window->action("actDeleteBand")->trigger();
     ASSERT_TRUE(doc()->bandIds(1).isEmpty());
     const QPointF spot = scene()->paper()->contentRect().topLeft() + QPointF(100, 60);
-    ASSERT_TRUE(DropField(viewport(), at(spot), "[frxDsMain.\"CustomerName\"]"));
+    ASSERT_TRUE(dropField(at(spot), "[frxDsMain.\"CustomerName\"]"));
     const QList<ItemId> onPage = doc()->objectIds(doc()->pageArea(1));
     ASSERT_EQ(onPage.size(), 1);
     EXPECT_NEAR(doc()->object(onPage[0])->left, 100, Step());
