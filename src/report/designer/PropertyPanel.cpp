@@ -54,6 +54,7 @@ bool bandHas(BandKind kind, const QString& attr) {
                                          "ColumnGap"};
     if (dataOnly.contains(attr)) return data;
     if (attr == QLatin1String("FixedRows")) return kind == K::MasterData;
+    if (attr == QLatin1String("KeepChild")) return data;
     if (attr == QLatin1String("Condition")) return kind == K::GroupHeader;
     if (attr == QLatin1String("KeepTogether")) return data || kind == K::GroupHeader;
     if (attr == QLatin1String("KeepHeader"))

@@ -341,17 +341,20 @@ TEST_F(DesignerTest, TheBandPanelShowsWhatThatKindOfBandHas) {
     } cases[] = {
         {"MasterData1",
          {"Name", "Height", "DataSetName", "RowCount", "Filter", "KeepTogether", "StartNewPage",
-          "FixedRows", "Columns", "Child"},
+          "FixedRows", "Columns", "Child", "KeepHeader", "KeepFooter", "KeepChild"},
          {"Condition", "ReprintOnNewPage", "PrintOnFirstPage", "Top"}},
         {"PageFooter1",
          {"Name", "Height", "Visible", "Child"},
          {"DataSetName", "RowCount", "Filter", "KeepTogether", "StartNewPage", "Condition",
-          "FixedRows", "Columns", "PrintOnFirstPage"}},
+          "FixedRows", "Columns", "PrintOnFirstPage", "KeepHeader", "KeepFooter", "KeepChild"}},
         {"GroupHeader1",
-         {"Condition", "KeepTogether", "ReprintOnNewPage", "StartNewPage"},
-         {"DataSetName", "RowCount", "FixedRows", "PrintIfDetailEmpty"}},
+         {"Condition", "KeepTogether", "KeepHeader", "ReprintOnNewPage", "StartNewPage"},
+         {"DataSetName", "RowCount", "FixedRows", "PrintIfDetailEmpty", "KeepFooter"}},
         {"PageHeader1", {"PrintOnFirstPage", "Stretched"}, {"DataSetName", "StartNewPage"}},
-        {"Header1", {"ReprintOnNewPage"}, {"DataSetName", "Condition", "PrintOnFirstPage"}},
+        {"Header1",
+         {"ReprintOnNewPage", "KeepHeader"},
+         {"DataSetName", "Condition", "PrintOnFirstPage", "KeepFooter"}},
+        {"Footer1", {"KeepFooter"}, {"KeepHeader", "DataSetName", "ReprintOnNewPage"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.band);
