@@ -39,8 +39,16 @@ data::RowTable CustomerList(bool* ok) {
         {}, 5, ok);
 }
 
-QStringList CustomerNames() {
-    return data::GetColumnList(" select CustomerName from tb_Customer order by ID");
+QList<std::pair<qint64, QString>> CustomerNamesAfter(qint64 afterId, int limit, bool* ok) {
+    QList<std::pair<qint64, QString>> names;
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    const bool ran = data::GetQuery(
+        q, " select ID, CustomerName from tb_Customer where ID > ? order by ID limit ? ",
+        {afterId, limit});
+    if (ok) *ok = ran;
+    while (ran && q.next()) names.append({q.value(0).toLongLong(), q.value(1).toString()});
+    return names;
 }
 
 QList<Customer> FindCustomers(const QString& text, int limit) {

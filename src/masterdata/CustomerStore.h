@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 #include "data/RowTable.h"
 
@@ -42,9 +43,9 @@ data::RowTable CustomerListWindow(qint64 topId, qint64 below, int offset, int li
 // CustomerRealName, CustomerPhone, CustomerAddress (the key is the row id).
 data::RowTable CustomerList(bool* ok = nullptr);
 
-// All customer names in the order they were added (the choice lists of the
-// editor and the statistics).
-QStringList CustomerNames();
+// Customer names in the order they were added (the choice lists of the editor and the
+// statistics), in steps: key and name of at most `limit` customers with keys above `afterId`.
+QList<std::pair<qint64, QString>> CustomerNamesAfter(qint64 afterId, int limit, bool* ok = nullptr);
 
 // The editor's quick search: customers whose code or name equals `text`
 // (blanks around either ignored, letter case ignored), at most `limit` of them;

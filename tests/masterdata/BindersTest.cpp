@@ -1,7 +1,10 @@
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 #include "FormTestSupport.h"
+#include "data/ADOHelper.h"
+#include "data/Database.h"
 #include "masterdata/CustomerStore.h"
 #include "masterdata/MasterDataBinders.h"
 #include "masterdata/NameTableStore.h"
@@ -133,6 +136,40 @@ TEST(ListGridModelTest, RunningNumbersHiddenIdAndAlignment) {
     EXPECT_EQ(view.columnWidth(0), 60);
     EXPECT_EQ(view.selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(view.editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+}  // namespace
+
+namespace {
+
+// A long customer table: the first names at once, the rest while the window is in use; a
+// second binding (the refresh image) starts over and the first one's steps stop.
+TEST_F(BindersTest, ALongCustomerListArrivesInStepsAndARefreshStartsOver) {
+    const int n = 7100;
+    {
+        data::Transaction tx;
+        for (int i = 0; i < n; ++i) {
+            ASSERT_TRUE(data::InsertRecord("insert into tb_Customer (CustomerName) values (?)",
+                                           {QStringLiteral("客户%1").arg(i)}));
+        }
+        ASSERT_TRUE(tx.commit());
+    }
+    QComboBox customers;
+    customers.setEditable(true);
+    BindCustomerCombo(&customers);
+    EXPECT_EQ(customers.count(), 2000);
+    EXPECT_EQ(customers.currentIndex(), -1);
+    customers.setEditText(QStringLiteral("正在输入"));
+    QTRY_COMPARE(customers.count(), n);
+    EXPECT_EQ(customers.itemText(n - 1), QStringLiteral("客户%1").arg(n - 1));
+    EXPECT_EQ(customers.currentText(), QStringLiteral("正在输入"));  // typing is left alone
+    EXPECT_EQ(customers.findText(QStringLiteral("客户7000")), 7000);
+
+    BindCustomerCombo(&customers);
+    BindCustomerCombo(&customers);
+    QTRY_COMPARE(customers.count(), n);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(customers.count(), n);
 }
 
 }  // namespace

@@ -37,7 +37,15 @@ void customersRoundTrip() {
     EXPECT_EQ(list.text(1, 0), "");
     EXPECT_EQ(list.text(1, 1), odd);
     EXPECT_EQ(list.text(1, 4), QStringLiteral("北京路'1号"));
-    EXPECT_EQ(CustomerNames(), (QStringList{odd, QStringLiteral("乙公司")}));
+    // The choice lists' names in the order they were added, in steps by key.
+    const auto names = CustomerNamesAfter(0, 10);
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_EQ(names[0].second, odd);
+    EXPECT_EQ(names[1].second, QStringLiteral("乙公司"));
+    EXPECT_EQ(CustomerNamesAfter(0, 1).size(), 1);
+    const auto rest = CustomerNamesAfter(names[0].first, 10);
+    ASSERT_EQ(rest.size(), 1);
+    EXPECT_EQ(rest[0].second, QStringLiteral("乙公司"));
 
     // Exact code or name, blanks and letter case ignored; several matches come
     // back as such.
