@@ -97,6 +97,12 @@ DesignerWindow::DesignerWindow(TemplateDocument* doc, PreviewSource source, QWid
     view_->setFocus();
 }
 
+DesignerWindow::~DesignerWindow() {
+    // Children go in the order they came: the document before the undo stack, which says on
+    // its way out that it is no longer clean. That must not reach this window any more.
+    stack_->disconnect(this);
+}
+
 QAction* DesignerWindow::addAction(QToolBar* bar, const QString& name, const QString& text,
                                    const QKeySequence& shortcut) {
     auto* a = new QAction(text, this);

@@ -30,6 +30,7 @@ class DesignerWindow : public QDialog {
 public:
     // Takes the loaded document over.
     DesignerWindow(TemplateDocument* doc, PreviewSource source, QWidget* parent = nullptr);
+    ~DesignerWindow() override;
 
     TemplateDocument* document() const { return doc_; }
     QUndoStack* undoStack() const { return stack_; }
