@@ -1,10 +1,12 @@
 #include "report/TextBlock.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextCharFormat>
+#include <QThread>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -128,7 +130,7 @@ Laid layOutNow(const QString& text, const QFont& font, double width, const TextS
 
 // Laid out text by everything its layout depends on. A report measures a memo's text when it
 // places it and draws the same text later; labels repeat on every page. Shaping is what
-// costs, so the layouts are kept and shared (per thread, as QTextLayout is not thread-safe).
+// costs, so the layouts are kept and shared.
 using LaidPtr = std::shared_ptr<const Laid>;
 
 struct LaidKey {
@@ -148,9 +150,25 @@ size_t qHash(const LaidKey& k, size_t seed = 0) {
                       k.lineSpacing);
 }
 
+QHash<LaidKey, LaidPtr>* keptLayouts = nullptr;
+
+void dropKeptLayouts() {
+    delete keptLayouts;
+    keptLayouts = nullptr;
+}
+
 LaidPtr layOut(const QString& text, const QFont& font, double width, const TextStyle& style) {
+    // Kept on the application's thread only, and let go of when the application ends, while
+    // the fonts they use are still there.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return std::make_shared<Laid>(layOutNow(text, font, width, style));
+    if (!keptLayouts) {
+        keptLayouts = new QHash<LaidKey, LaidPtr>;
+        qAddPostRoutine(dropKeptLayouts);
+    }
     constexpr int kKept = 2048;
-    thread_local QHash<LaidKey, LaidPtr> kept;
+    QHash<LaidKey, LaidPtr>& kept = *keptLayouts;
     // What of the font a layout depends on; the fonts here are made by MakeFont (or alike), so
     // family, pixel size and style tell them apart.
     const LaidKey key{text,
