@@ -14,6 +14,8 @@
 #include <QTemporaryFile>
 #include <QThread>
 #include <algorithm>
+#include <string>
+#include <thread>
 
 #include "data/DataPaths.h"
 #include "data/IniFile.h"
@@ -96,6 +98,26 @@ void removeLeftovers(const QString& file) {
     }
 }
 
+// After a replace that nobody waited for: the new file and its folder entry are synced by a
+// thread of their own, so a power cut soon after cannot leave an empty settings file. The
+// thread touches nothing but the two names it was given.
+void syncSoon(const QString& file) {
+    std::string name = QFile::encodeName(file).toStdString();
+    std::string folder = QFile::encodeName(QFileInfo(file).absolutePath()).toStdString();
+    std::thread([name = std::move(name), folder = std::move(folder)] {
+        int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fdatasync(fd);
+            ::close(fd);
+        }
+        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }).detach();
+}
+
 // The new text under a temporary name beside the file, then renamed over it.
 bool replaceUnsynced(const QString& file, const QByteArray& bytes) {
     QTemporaryFile out(file + QStringLiteral(".XXXXXX"));
@@ -109,6 +131,7 @@ bool replaceUnsynced(const QString& file, const QByteArray& bytes) {
         QFile::remove(temporary);
         return false;
     }
+    syncSoon(file);
     return true;
 }
 

@@ -24,8 +24,9 @@ bool ReadConfigBool(const QString& section, const QString& key, bool defaultValu
                     const QString& path = kConfigFile);
 
 // How a write reaches the disk. Both replace the file in one step (a reader sees the old or the
-// new file, never a part). Synced waits until the new file is on the disk; Unsynced leaves that
-// to the system, for a value whose loss in a power cut the caller can repair.
+// new file, never a part). Synced waits until the new file is on the disk; Unsynced returns at
+// once and has it synced in the background, for a value whose loss in a power cut right after
+// the write the caller can repair.
 enum class ConfigWrite { Synced, Unsynced };
 
 bool WriteConfigString(const QString& section, const QString& key, const QString& value,

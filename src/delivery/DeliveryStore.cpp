@@ -232,10 +232,10 @@ StoreResult AddDelivery(PreparedNote note) {
         return result;
     }
     // The counter moves on before the commit: a crash in between leaves a number unused,
-    // never a counter that points at a stored note. The note's own commit is the sync that
-    // makes it last; the counter's file is replaced in one step without a sync of its own. A
-    // power cut can take back that last step only, and the number it then shows is found taken
-    // by the next store, which takes the next free one and says so.
+    // never a counter that points at a stored note. The note's own commit is the sync the
+    // store waits for; the counter's file is replaced in one step and synced in the background.
+    // A power cut before that sync can take back the counter only, and the number it then
+    // shows is found taken by the next store, which takes the next free one and says so.
     const data::Expected<QString> next = NextCounter(counter);
     QString counterProblem;
     if (!next) {
