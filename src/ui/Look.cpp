@@ -8,20 +8,23 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
-#include <QStyleFactory>
 #include <QSvgRenderer>
+
+#include "ui/LookStyle.h"
 
 namespace ui {
 namespace {
 
 QString pickInterfaceFont() {
-    // Noto first for its look; Droid Sans Fallback where Noto is missing.
+    // Noto first for its look; Droid Sans Fallback where Noto is missing. Asking for the names
+    // one by one keeps the font database from looking into every installed font, which the
+    // list of all Chinese families does.
     const QStringList preferred = {"Noto Sans CJK SC", "Source Han Sans SC", "WenQuanYi Micro Hei",
                                    "Droid Sans Fallback", "Microsoft YaHei"};
-    const QStringList families = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
     for (const QString& name : preferred) {
-        if (families.contains(name)) return name;
+        if (QFontDatabase::hasFamily(name)) return name;
     }
+    const QStringList families = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
     return families.isEmpty() ? QString() : families.first();
 }
 
@@ -83,7 +86,7 @@ private:
 }  // namespace
 
 void ApplyLook(QApplication& application) {
-    application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    application.setStyle(new LookStyle);
 
     QPalette palette;
     const QColor accent(kAccentColour);
@@ -112,10 +115,6 @@ void ApplyLook(QApplication& application) {
         application.setFont(font);
     }
 
-    QFile sheet(QStringLiteral(":/ui/style/tarnex.qss"));
-    if (sheet.open(QIODevice::ReadOnly)) {
-        application.setStyleSheet(QString::fromUtf8(sheet.readAll()));
-    }
     application.setWindowIcon(LoadIcon(QStringLiteral("app")));
 }
 

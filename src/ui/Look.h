@@ -5,8 +5,8 @@
 
 class QApplication;
 
-// The program's look: Fusion style, a light palette with one accent colour, the
-// system's CJK sans-serif font and the application style sheet.
+// The program's look: the look style over Fusion (LookStyle), a light palette with one accent
+// colour and the system's CJK sans-serif font at 10 pt.
 namespace ui {
 
 inline constexpr const char* kAccentColour = "#2F6FDE";
