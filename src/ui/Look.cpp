@@ -16,16 +16,17 @@ namespace ui {
 namespace {
 
 QString pickInterfaceFont() {
-    // Noto first for its look; Droid Sans Fallback where Noto is missing. Asking for the names
-    // one by one keeps the font database from looking into every installed font, which the
-    // list of all Chinese families does.
+    // Noto first for its look; Droid Sans Fallback where Noto is missing. The plain list of
+    // family names is at hand once the font database is read; the list of the Chinese
+    // families would make it look into every installed font first.
     const QStringList preferred = {"Noto Sans CJK SC", "Source Han Sans SC", "WenQuanYi Micro Hei",
                                    "Droid Sans Fallback", "Microsoft YaHei"};
+    const QStringList installed = QFontDatabase::families();
     for (const QString& name : preferred) {
-        if (QFontDatabase::hasFamily(name)) return name;
+        if (installed.contains(name, Qt::CaseInsensitive)) return name;
     }
-    const QStringList families = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
-    return families.isEmpty() ? QString() : families.first();
+    const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+    return chinese.isEmpty() ? QString() : chinese.first();
 }
 
 QPixmap render(const QByteArray& svg, int size) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -222,6 +223,14 @@ void LookStyle::drawImage(QPainter* painter, const QRect& rect, const QString& n
 
 void LookStyle::polish(QWidget* widget) {
     QProxyStyle::polish(widget);
+    // One text size everywhere; the few widgets with a size of their own get it below.
+    QFont font = widget->font();
+    const qreal points = QApplication::font().pointSizeF();
+    if ((font.resolveMask() & QFont::SizeResolved) && font.pointSizeF() > 0 &&
+        font.pointSizeF() != points) {
+        font.setPointSizeF(points);
+        widget->setFont(font);
+    }
     if (auto* button = qobject_cast<QPushButton*>(widget)) {
         switch (buttonKind(widget)) {
             case Button::NavGroupHeader:
@@ -302,7 +311,7 @@ int LookStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
             break;
         case PM_TabCloseIndicatorWidth:
         case PM_TabCloseIndicatorHeight:
-            if (!widget || isMainTabs(widget) || isMainTabs(widget->parentWidget())) return 20;
+            if (widget && (isMainTabs(widget) || isMainTabs(widget->parentWidget()))) return 20;
             break;
         default:
             break;
@@ -550,9 +559,7 @@ void LookStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
             }
             break;
         case PE_FrameFocusRect:
-            if (qobject_cast<const QPushButton*>(widget) || isQuickButton(widget) ||
-                isNavTree(widget))
-                return;
+            if (isNavTree(widget)) return;
             break;
         case PE_PanelLineEdit:
             if (isFramedLineEdit(widget)) {
