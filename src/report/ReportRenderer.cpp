@@ -122,6 +122,16 @@ void drawFill(QPainter& p, const PageItem& it) {
     }
 }
 
+TextStyle textStyleOf(const PageItem& it) {
+    TextStyle style;
+    style.hAlign = it.hAlign;
+    style.vAlign = it.vAlign;
+    style.wordWrap = it.wordWrap;
+    style.lineSpacing = it.lineSpacing;
+    style.html = it.html;
+    return style;
+}
+
 void drawText(QPainter& p, const PageItem& it) {
     drawFill(p, it);
     if (!it.text.isEmpty() && it.rotation == 0) {
@@ -129,12 +139,7 @@ void drawText(QPainter& p, const PageItem& it) {
         // box, for each clip and saved state is a costly step on a PDF page.
         const QFont font = MakeFont(it.font);
         const QRectF box = it.rect.adjusted(it.gapX, it.gapY, -it.gapX, -it.gapY);
-        TextStyle style;
-        style.hAlign = it.hAlign;
-        style.vAlign = it.vAlign;
-        style.wordWrap = it.wordWrap;
-        style.lineSpacing = it.lineSpacing;
-        style.html = it.html;
+        const TextStyle style = textStyleOf(it);
         const bool clip =
             it.clipped &&
             !it.rect.adjusted(1, 1, -1, -1).contains(TextBounds(box, it.text, font, style));
@@ -158,12 +163,7 @@ void drawText(QPainter& p, const PageItem& it) {
         // Rotation is counter-clockwise; Qt turns clockwise.
         if (it.rotation != 0) p.rotate(-it.rotation);
         const QRectF box(-w / 2 + it.gapX, -h / 2 + it.gapY, w - 2 * it.gapX, h - 2 * it.gapY);
-        TextStyle style;
-        style.hAlign = it.hAlign;
-        style.vAlign = it.vAlign;
-        style.wordWrap = it.wordWrap;
-        style.lineSpacing = it.lineSpacing;
-        style.html = it.html;
+        const TextStyle style = textStyleOf(it);
         DrawTextBlock(p, box, it.text, font, style);
         p.restore();
     }
