@@ -15,11 +15,7 @@ namespace {
 
 const double kMargin = 10 * kPxPerMm;
 
-QByteArray fixture(const char* name) {
-    QFile f(QStringLiteral(TARNEX_SOURCE_DIR "/tests/report/fixtures/") + name);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return f.readAll();
-}
+using reporttest::Fixture;
 
 Template parse(const QByteArray& bytes) {
     const auto tpl = ParseTemplate(bytes, "fixture.fr3");
@@ -64,7 +60,7 @@ Datasets notes() {
 // within the group, Line# through the band. Groups are not sorted: a unit that comes back opens
 // a new group. A group kept together goes whole to the next page.
 TEST(BandsTest, GroupsOpenWhenTheConditionChangesAndSumTheirRows) {
-    const QByteArray bytes = fixture("groups-gbk.fr3");
+    const QByteArray bytes = Fixture("groups-gbk.fr3");
     const PreparedReport r = PrepareReport(parse(bytes), {units()});
     ASSERT_EQ(r.pages.size(), 2);
     ASSERT_EQ(r.notices.size(), 1);
@@ -115,7 +111,7 @@ TEST(BandsTest, GroupsOpenWhenTheConditionChangesAndSumTheirRows) {
 // detail footer sums that note's lines; a note without lines is left out unless it asks to be
 // printed; a note kept together with its lines moves to the next page with them.
 TEST(BandsTest, DetailRowsPrintUnderTheirMasterRow) {
-    const QByteArray bytes = fixture("master-detail.fr3");
+    const QByteArray bytes = Fixture("master-detail.fr3");
     const struct {
         const char* name;
         QByteArray from, to;
@@ -189,7 +185,7 @@ TEST(BandsTest, DetailRowsPrintUnderTheirMasterRow) {
 // header and footer span the page. A data band in three columns puts its rows side by side.
 TEST(BandsTest, PageColumnsAndRowsSideBySide) {
     const PreparedReport r =
-        PrepareReport(parse(fixture("columns.fr3")), {reporttest::DetailRows(30)});
+        PrepareReport(parse(Fixture("columns.fr3")), {reporttest::DetailRows(30)});
     EXPECT_TRUE(r.notices.isEmpty()) << r.notices.join('\n').toStdString();
     ASSERT_EQ(r.pages.size(), 4);  // two of the price list, two of labels
 
@@ -251,7 +247,7 @@ TEST(BandsTest, PageColumnsAndRowsSideBySide) {
 TEST(BandsTest, SubreportPrintsItsPageInsideTheParentBand) {
     Dataset main{"frxDsMain", {"DeliveryNO", "CustomerName"}, {{"SH9", QStringLiteral("甲")}}};
     const PreparedReport r =
-        PrepareReport(parse(fixture("subreport.fr3")), {main, reporttest::DetailRows(3)});
+        PrepareReport(parse(Fixture("subreport.fr3")), {main, reporttest::DetailRows(3)});
     ASSERT_EQ(r.pages.size(), 1);
     EXPECT_EQ(r.notices, (QStringList{QStringLiteral("模板中的图表对象 Chart1 未打印"),
                                       QStringLiteral("模板中的子报表 Subreport2 所指的页面“Page9”"
@@ -277,7 +273,7 @@ TEST(BandsTest, SubreportPrintsItsPageInsideTheParentBand) {
 
     // More lines than the page holds: printed in one piece, and said so.
     const PreparedReport tall =
-        PrepareReport(parse(fixture("subreport.fr3")), {main, reporttest::DetailRows(40)});
+        PrepareReport(parse(Fixture("subreport.fr3")), {main, reporttest::DetailRows(40)});
     EXPECT_EQ(tall.notices.size(), 3);
     EXPECT_TRUE(tall.notices.last().contains(QStringLiteral("子报表 Subreport1 的内容超出页面")))
         << tall.notices.last().toStdString();
@@ -301,7 +297,7 @@ TEST(BandsTest, FixturesSurviveAReadAndAWrite) {
     for (const char* name :
          {"groups-gbk.fr3", "master-detail.fr3", "columns.fr3", "subreport.fr3"}) {
         SCOPED_TRACE(name);
-        const QByteArray bytes = fixture(name);
+        const QByteArray bytes = Fixture(name);
         const QByteArray written = SerializeTemplate(parse(bytes));
         EXPECT_EQ(reporttest::XmlContent(QString::fromUtf8(written)),
                   reporttest::XmlContent(DecodeTemplateBytes(bytes).text));

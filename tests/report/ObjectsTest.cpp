@@ -23,14 +23,10 @@ using namespace report;
 
 namespace {
 
-QByteArray fixture(const char* name) {
-    QFile f(QStringLiteral(TARNEX_SOURCE_DIR "/tests/report/fixtures/") + name);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return f.readAll();
-}
+using reporttest::Fixture;
 
 Template load(const char* name) {
-    const auto tpl = ParseTemplate(fixture(name), QString::fromLatin1(name));
+    const auto tpl = ParseTemplate(Fixture(name), QString::fromLatin1(name));
     EXPECT_TRUE(tpl.ok()) << (tpl.ok() ? "" : tpl.error().toStdString());
     return tpl.ok() ? tpl.value() : Template{};
 }
@@ -126,7 +122,7 @@ TEST(PictureObjectTest, EmbeddedLayoutsAreReadAndPrintedInTheirBoxes) {
 // picture put in (or replaced) is written as a TBitmap that reads back the same, and saving
 // that again changes nothing.
 TEST(PictureObjectTest, WritingKeepsUneditedPicturesAndWritesNewOnesAsBitmaps) {
-    const QByteArray original = fixture("pictures.fr3");
+    const QByteArray original = Fixture("pictures.fr3");
     Template tpl = load("pictures.fr3");
     const QByteArray unedited = SerializeTemplate(tpl);
     EXPECT_EQ(reporttest::XmlContent(QString::fromUtf8(unedited)),
@@ -482,7 +478,7 @@ TEST(DrawingDetailsTest, ReadAndWrittenWithoutEditsIsUnchanged) {
         const QByteArray saved = SerializeTemplate(tpl);
         const auto back = ParseTemplate(saved);
         ASSERT_TRUE(back.ok());
-        const QString original = DecodeTemplateBytes(fixture(name)).text;
+        const QString original = DecodeTemplateBytes(Fixture(name)).text;
         EXPECT_EQ(reporttest::XmlContent(QString::fromUtf8(saved)),
                   reporttest::XmlContent(original));
         const Dataset main{"frxDsMain",
@@ -550,7 +546,7 @@ TEST(FillTest, BackgroundsLieUnderTextAndFrames) {
     // Read and written back: the same attributes, under the names they had.
     const QByteArray saved = SerializeTemplate(tpl);
     EXPECT_EQ(reporttest::XmlContent(QString::fromUtf8(saved)),
-              reporttest::XmlContent(DecodeTemplateBytes(fixture("fills.fr3")).text));
+              reporttest::XmlContent(DecodeTemplateBytes(Fixture("fills.fr3")).text));
     // A colour set in the designer is written under the name the file uses.
     Template edited = tpl;
     edited.findObject("MemoNew")->fill = QColor(0, 0, 255);

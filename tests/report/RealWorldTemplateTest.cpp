@@ -14,11 +14,7 @@ using namespace report;
 
 namespace {
 
-QByteArray fixture(const char* name) {
-    QFile f(QStringLiteral(TARNEX_SOURCE_DIR "/tests/report/fixtures/") + name);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return f.readAll();
-}
+using reporttest::Fixture;
 
 QList<QRectF> rectsOf(const PreparedPage& page) {
     QList<QRectF> rects;
@@ -29,7 +25,7 @@ QList<QRectF> rectsOf(const PreparedPage& page) {
 }  // namespace
 
 TEST(RealWorldTemplateTest, DecimalCommasCrlfAndEntities) {
-    const QByteArray bytes = fixture("decimal-comma-crlf.fr3");
+    const QByteArray bytes = Fixture("decimal-comma-crlf.fr3");
     const auto tpl = ParseTemplate(bytes);
     ASSERT_TRUE(tpl.ok()) << tpl.error().toStdString();
     const ReportPage& page = tpl.value().pages.at(0);
@@ -57,7 +53,7 @@ TEST(RealWorldTemplateTest, DecimalCommasCrlfAndEntities) {
 // Moving every object one pixel to the right moves each by exactly one pixel, in the file
 // and on the printed page, and leaves every other number as written.
 TEST(RealWorldTemplateTest, NudgeOnADecimalCommaFileMovesByOnePixel) {
-    const auto tpl = ParseTemplate(fixture("decimal-comma-crlf.fr3"));
+    const auto tpl = ParseTemplate(Fixture("decimal-comma-crlf.fr3"));
     ASSERT_TRUE(tpl.ok());
     TemplateDocument doc(tpl.value());
     QList<ItemId> objects;
@@ -103,7 +99,7 @@ TEST(RealWorldTemplateTest, OtherEncodingsReadWithANotice) {
     };
     Dataset main{"frxDsMain", {"CustomerName"}, {{QStringLiteral("甲")}}};
     for (const auto& c : cases) {
-        const auto tpl = ParseTemplate(fixture(c.file), c.file);
+        const auto tpl = ParseTemplate(Fixture(c.file), c.file);
         ASSERT_TRUE(tpl.ok()) << tpl.error().toStdString();
         const PreparedReport r = PrepareReport(tpl.value(), {main});
         if (c.encoding.isEmpty()) {
@@ -115,7 +111,7 @@ TEST(RealWorldTemplateTest, OtherEncodingsReadWithANotice) {
         EXPECT_TRUE(r.notices[0].contains(c.encoding)) << r.notices[0].toStdString();
     }
     // A file broken further down is reported at its line, in Chinese.
-    QByteArray broken = fixture("gbk-bytes.fr3");
+    QByteArray broken = Fixture("gbk-bytes.fr3");
     broken.replace("Height=\"20\" Text", "Height=\"20\" Text Text");
     const auto bad = ParseTemplate(broken, "坏.fr3");
     ASSERT_FALSE(bad.ok());
@@ -128,7 +124,7 @@ TEST(RealWorldTemplateTest, OtherEncodingsReadWithANotice) {
 // no dataset prints that many times; what is not printed is named; the designer's settings
 // after the root element are not part of the template.
 TEST(RealWorldTemplateTest, PageObjectsRowCountAndNotices) {
-    const QByteArray bytes = fixture("page-objects-rowcount.fr3");
+    const QByteArray bytes = Fixture("page-objects-rowcount.fr3");
     const auto tpl = ParseTemplate(bytes);
     ASSERT_TRUE(tpl.ok()) << tpl.error().toStdString();
     const PreparedReport r = PrepareReport(tpl.value(), {});
@@ -155,7 +151,7 @@ TEST(RealWorldTemplateTest, PageObjectsRowCountAndNotices) {
 
 // The fixed-row script of older templates prints as FixedRows; another script is named.
 TEST(RealWorldTemplateTest, FixedRowsScriptPatternAndOtherScripts) {
-    const auto tpl = ParseTemplate(fixture("fixed-rows-script.fr3"));
+    const auto tpl = ParseTemplate(Fixture("fixed-rows-script.fr3"));
     ASSERT_TRUE(tpl.ok()) << tpl.error().toStdString();
     const PreparedReport r = PrepareReport(tpl.value(), {reporttest::DetailRows(6)});
     EXPECT_TRUE(r.notices.isEmpty()) << r.notices.join('\n').toStdString();
@@ -167,7 +163,7 @@ TEST(RealWorldTemplateTest, FixedRowsScriptPatternAndOtherScripts) {
     }
     EXPECT_FALSE(SerializeTemplate(tpl.value()).contains("FixedRows"));
 
-    const auto other = ParseTemplate(fixture("other-script.fr3"));
+    const auto other = ParseTemplate(Fixture("other-script.fr3"));
     ASSERT_TRUE(other.ok());
     const PreparedReport o = PrepareReport(other.value(), {reporttest::DetailRows(6)});
     EXPECT_EQ(o.notices,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QXmlStreamReader>
 
 namespace reporttest {
@@ -61,6 +62,12 @@ QStringList XmlContent(const QString& xml) {
     }
     EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
     return out;
+}
+
+QByteArray Fixture(const char* name) {
+    QFile f(QStringLiteral(TARNEX_SOURCE_DIR "/tests/report/fixtures/") + name);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
 }
 
 }  // namespace reporttest

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,9 @@ QString ReferenceTemplateXml(int fixedRows);
 
 // frxDsDetail with `lines` rows: index 1.., Product "P<i>", SubTotal i * 10.
 report::Dataset DetailRows(int lines);
+
+// The bytes of tests/report/fixtures/`name` (a failed expectation when it cannot be read).
+QByteArray Fixture(const char* name);
 
 // Elements, attributes in order and texts: what a file says, whatever its layout.
 QStringList XmlContent(const QString& xml);
