@@ -1,5 +1,7 @@
 #include "data/ADOHelper.h"
 
+#include <sqlite3.h>
+
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -11,6 +13,7 @@
 #include "data/Database.h"
 #include "data/FailureReporter.h"
 #include "data/IniHelper.h"
+#include "data/SqliteNative.h"
 
 namespace data {
 namespace {
@@ -60,6 +63,22 @@ QList<PreparedStatement*>& preparedStatements() {
 }
 
 QString connectionFailure(const QString& why) { return QStringLiteral("无法打开数据库。\r") + why; }
+
+// Begins or ends a transaction of the embedded database on SQLite's own interface, tried
+// again while busy like every other statement; a failure is reported.
+bool execNative(sqlite3* handle, const char* sql) {
+    if (!handle) return false;
+    QElapsedTimer waited;
+    waited.start();
+    int rc = sqlite3_exec(handle, sql, nullptr, nullptr, nullptr);
+    while ((rc & 0xff) == SQLITE_BUSY && waited.elapsed() < 3000) {
+        QThread::msleep(50);
+        rc = sqlite3_exec(handle, sql, nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) return true;
+    ReportFailure("Transaction", kSqlErrorClass, DescribeSqlError(SqliteError(handle)));
+    return false;
+}
 
 }  // namespace
 
@@ -318,26 +337,53 @@ PreparedStatement::~PreparedStatement() {
 void PreparedStatement::release() {
     delete query_;
     query_ = nullptr;
+    sqlite3_finalize(native_);  // a no-op on none
+    native_ = nullptr;
 }
 
 bool PreparedStatement::exec(const QVariantList& params) {
+    const Outcome outcome = run(params);
+    if (outcome == Outcome::Failed) return false;
+    if (native_) return sqlite3_changes(sqlite3_db_handle(native_)) > 0;
+    const bool affected = query_->numRowsAffected() > 0;
+    query_->finish();
+    return affected;
+}
+
+bool PreparedStatement::hasRow(const QVariantList& params, bool* ok) {
+    const Outcome outcome = run(params);
+    if (ok) *ok = outcome != Outcome::Failed;
+    if (outcome == Outcome::Failed || native_) return outcome == Outcome::Row;
+    const bool row = query_->next();
+    query_->finish();
+    return row;
+}
+
+PreparedStatement::Outcome PreparedStatement::run(const QVariantList& params) {
     QString connError;
     QSqlDatabase db = Connection(kind_, &connError);
     if (!db.isOpen()) {
         ReportFailure("ExecSql", kSqlErrorClass, connectionFailure(connError));
-        return false;
+        return Outcome::Failed;
     }
     // A connection that was reopened (a new file, a new server session) knows nothing of
     // the statement prepared on the old one.
-    if (query_ && (opening_ != ConnectionOpenings() || connection_ != db.connectionName())) {
+    if ((query_ || native_) &&
+        (opening_ != ConnectionOpenings() || connection_ != db.connectionName())) {
         release();
+    }
+    if (sqlite3* handle = NativeSqlite(db)) {
+        opening_ = ConnectionOpenings();
+        connection_ = db.connectionName();
+        return runNative(handle, params);
     }
     if (!query_) {
         auto* query = new QSqlQuery(db);
+        query->setForwardOnly(true);
         if (!retryWhileBusy(*query, [&] { return query->prepare(sql_); })) {
             ReportFailure("ExecSql", kSqlErrorClass, DescribeSqlError(query->lastError()));
             delete query;
-            return false;
+            return Outcome::Failed;
         }
         query_ = query;
         opening_ = ConnectionOpenings();
@@ -350,11 +396,42 @@ bool PreparedStatement::exec(const QVariantList& params) {
     if (!done) {
         ReportFailure("ExecSql", kSqlErrorClass, DescribeSqlError(query_->lastError()));
         release();  // prepared afresh next time, whatever state the failure left
-        return false;
+        return Outcome::Failed;
     }
-    const bool affected = query_->numRowsAffected() > 0;
-    query_->finish();
-    return affected;
+    return Outcome::Done;
+}
+
+PreparedStatement::Outcome PreparedStatement::runNative(sqlite3* handle,
+                                                        const QVariantList& params) {
+    auto failed = [&] {
+        ReportFailure("ExecSql", kSqlErrorClass, DescribeSqlError(SqliteError(handle)));
+        release();  // prepared afresh next time, whatever state the failure left
+        return Outcome::Failed;
+    };
+    if (!native_) {
+        const QByteArray sql = sql_.toUtf8();
+        if (sqlite3_prepare_v3(handle, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                               &native_, nullptr) != SQLITE_OK) {
+            return failed();
+        }
+    }
+    // Texts are bound in place: `params` outlives the step.
+    for (int i = 0; i < params.size(); ++i) {
+        if (BindSqliteValue(native_, i + 1, params.at(i)) != SQLITE_OK) return failed();
+    }
+    QElapsedTimer waited;
+    waited.start();
+    int rc = sqlite3_step(native_);
+    // The driver's busy timeout has waited already; a lock taken in between is tried again
+    // for a few seconds, as for every other statement.
+    while ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited.elapsed() < 3000) {
+        sqlite3_reset(native_);
+        QThread::msleep(50);
+        rc = sqlite3_step(native_);
+    }
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) return failed();
+    sqlite3_reset(native_);  // lets go of the read it may hold; keeps the row count
+    return rc == SQLITE_ROW ? Outcome::Row : Outcome::Done;
 }
 
 void ReleasePreparedStatements() {
@@ -376,11 +453,7 @@ Transaction::Transaction(const QString& kind) : kind_(kind) {
     } else {
         // Take the write lock at the start: a deferred transaction that reads first cannot
         // wait for another writer later and fails at once with "busy".
-        QSqlQuery begin(db);
-        active_ = bindAndExec(begin, QStringLiteral("BEGIN IMMEDIATE"), {});
-        if (!active_) {
-            ReportFailure("Transaction", kSqlErrorClass, DescribeSqlError(begin.lastError()));
-        }
+        active_ = execNative(NativeSqlite(db), "BEGIN IMMEDIATE");
     }
     if (active_) EnterTransaction();
 }
@@ -401,11 +474,11 @@ bool Transaction::finish(bool commit) {
         db.rollback();
         return false;
     }
-    QSqlQuery end(db);
-    if (!commit) return end.exec(QStringLiteral("ROLLBACK"));
-    if (bindAndExec(end, QStringLiteral("COMMIT"), {})) return true;
-    ReportFailure("Transaction", kSqlErrorClass, DescribeSqlError(end.lastError()));
-    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    sqlite3* handle = NativeSqlite(db);
+    if (!handle) return false;
+    if (!commit) return sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (execNative(handle, "COMMIT")) return true;
+    sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
 }
 

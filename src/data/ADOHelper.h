@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QVariantList>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 // The one door to the database. Every outside value is bound as a parameter ('?'); the
 // SQL text itself only ever comes from the program. Failures are reported through
 // ReportFailure() with the routine's name and then answered with the failure value.
@@ -59,6 +62,8 @@ int RecordCount(QSqlQuery& query);
 
 // A statement that runs often (the lines of a note), prepared once on the connection and
 // kept until the connection is closed or reopened; failures are reported as by ExecSql.
+// On the embedded database it is prepared and bound through SQLite's own interface, with
+// the values stored exactly as Qt's driver stores them; elsewhere through QSqlQuery.
 class PreparedStatement {
 public:
     explicit PreparedStatement(QString sql, QString kind = {});
@@ -68,12 +73,20 @@ public:
 
     // Binds `params` and runs the statement; true when it affected at least one row.
     bool exec(const QVariantList& params);
+    // Binds `params` and runs a query; true when it returned a row. `ok` (when given) tells
+    // whether it ran at all.
+    bool hasRow(const QVariantList& params, bool* ok = nullptr);
     // Lets go of the prepared form (before its connection is closed).
     void release();
 
 private:
+    enum class Outcome { Failed, Done, Row };
+    Outcome run(const QVariantList& params);
+    Outcome runNative(sqlite3* handle, const QVariantList& params);
+
     QString sql_, kind_;
     QSqlQuery* query_ = nullptr;
+    sqlite3_stmt* native_ = nullptr;
     quint64 opening_ = 0;
     QString connection_;
 };

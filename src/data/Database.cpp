@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -15,6 +14,7 @@
 #include "data/ADOHelper.h"
 #include "data/DataPaths.h"
 #include "data/IniHelper.h"
+#include "data/SqliteNative.h"
 
 namespace data {
 namespace {
@@ -143,12 +143,9 @@ void configureSqlite(QSqlDatabase& db) {
     // an instance that still has a restored-over database open would otherwise delete, by
     // name, the log of the new database when it lets go of the old one.
     q.exec(QStringLiteral("PRAGMA journal_size_limit=4194304"));
-    const QVariant handle = db.driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-        if (sqlite3* h = *static_cast<sqlite3* const*>(handle.data())) {
-            int persist = 1;
-            sqlite3_file_control(h, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
-        }
+    if (sqlite3* h = NativeSqlite(db)) {
+        int persist = 1;
+        sqlite3_file_control(h, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     }
     // A file of another program is left exactly as it is (provisioning refuses it).
     if (isOurs(db)) UseWriteAheadLog(db);
@@ -204,6 +201,7 @@ QSqlDatabase Connection(const QString& requestedKind, QString* error) {
                 // the log of a moved file as it is, and under the database's name it would
                 // be played into the new file: it is emptied into the old file first.
                 QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+                ReleasePreparedStatements();  // SQLite closes no file with statements left
                 db.close();
                 if (!exists) {
                     if (error) {

@@ -11,9 +11,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
+#include <QSet>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -28,22 +32,85 @@ quint64& generation() {
     return g;
 }
 
-// The whole file as text; none when it cannot be read (a folder, no permission). A missing
-// file reads as empty.
-std::optional<QString> readText(const QString& file) {
-    const QFileInfo info(file);
-    if (!info.exists()) return QString();
-    if (!info.isFile()) return std::nullopt;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    return QString::fromUtf8(f.readAll());
+// The whole of an open file from its start; none when it is no regular file or cannot be read.
+std::optional<QByteArray> readAll(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    QByteArray data(qsizetype(st.st_size) + 1, Qt::Uninitialized);
+    qsizetype size = 0;
+    for (;;) {
+        if (size == data.size()) data.resize(size * 2 + 4096);  // grew meanwhile
+        const ssize_t n = ::pread(fd, data.data() + size, size_t(data.size() - size), size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        size += n;
+    }
+    data.truncate(size);
+    return data;
+}
+
+// The bytes of the file; none when it cannot be read (a folder, no permission). A missing
+// file reads as empty. A writer that rewrites the file in place holds it exclusively, so the
+// read waits for it (a few seconds at most) and never sees part of a write.
+std::optional<QByteArray> readBytes(const QString& file) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? std::optional<QByteArray>(QByteArray()) : std::nullopt;
+    QElapsedTimer waited;
+    waited.start();
+    while (::flock(fd, LOCK_SH | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
+           waited.elapsed() < 3000)
+        QThread::usleep(500);
+    std::optional<QByteArray> bytes = readAll(fd);
+    ::close(fd);  // closing releases the lock
+    return bytes;
+}
+
+// The file as last parsed. Settings are read many times between changes (every store reads
+// the numbering); the parse is kept for as long as the file holds the same bytes, so what
+// another instance or a text editor wrote is still seen at the next read.
+struct ParsedFile {
+    QString file;
+    QByteArray bytes;
+    IniFile ini;
+    bool valid = false;
+};
+
+std::mutex& parsedMutex() {
+    static std::mutex m;
+    return m;
+}
+
+ParsedFile& parsed() {
+    static ParsedFile p;
+    return p;
+}
+
+std::optional<IniFile> parse(const QString& file, std::optional<QByteArray> bytes) {
+    if (!bytes) return std::nullopt;
+    std::lock_guard lock(parsedMutex());
+    ParsedFile& p = parsed();
+    if (!p.valid || p.file != file || p.bytes != *bytes) {
+        p.ini = IniFile(QString::fromUtf8(*bytes));
+        p.file = file;
+        p.bytes = std::move(*bytes);
+        p.valid = true;
+    }
+    return p.ini;
+}
+
+std::optional<IniFile> readIni(const QString& file) { return parse(file, readBytes(file)); }
+
+void rememberWritten(const QString& file, const QByteArray& bytes, const IniFile& ini) {
+    std::lock_guard lock(parsedMutex());
+    parsed() = {file, bytes, ini, true};
 }
 
 bool readRaw(const QString& section, const QString& key, const QString& path, bool* found,
              QString* value) {
-    const std::optional<QString> text = readText(ResolveConfigPath(path));
-    if (!text) return false;
-    const std::optional<QString> v = IniFile(*text).value(section, key);
+    const std::optional<IniFile> ini = readIni(ResolveConfigPath(path));
+    if (!ini) return false;
+    const std::optional<QString> v = ini->value(section, key);
     *found = v.has_value();
     if (v) *value = *v;
     return true;
@@ -76,6 +143,7 @@ public:
             QThread::msleep(10);
         }
     }
+    int fd() const { return fd_; }
     ~WriteLock() {
         if (fd_ >= 0) ::close(fd_);  // closing releases the lock
     }
@@ -88,8 +156,12 @@ private:
     bool locked_ = false;
 };
 
-// Temporary files of writes that were cut off (a crash between writing and renaming).
+// Temporary files of writes that were cut off (a crash between writing and renaming), looked
+// for at the first write of a run.
 void removeLeftovers(const QString& file) {
+    static QSet<QString> cleaned;
+    if (cleaned.contains(file)) return;
+    cleaned.insert(file);
     const QFileInfo info(file);
     const QDir dir = info.dir();
     const QDateTime old = QDateTime::currentDateTime().addSecs(-60);
@@ -99,39 +171,88 @@ void removeLeftovers(const QString& file) {
 }
 
 // After a replace that nobody waited for: the new file and its folder entry are synced by a
-// thread of their own, so a power cut soon after cannot leave an empty settings file. The
-// thread touches nothing but the two names it was given.
-void syncSoon(const QString& file) {
-    std::string name = QFile::encodeName(file).toStdString();
-    std::string folder = QFile::encodeName(QFileInfo(file).absolutePath()).toStdString();
-    std::thread([name = std::move(name), folder = std::move(folder)] {
-        int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            ::fdatasync(fd);
-            ::close(fd);
+// thread of its own, so a power cut soon after cannot leave an empty settings file. The thread
+// lives for the rest of the run and touches nothing but the names it is given.
+class BackgroundSync {
+public:
+    static void request(const QString& file) {
+        // Made once and never destroyed: the thread may still wait on it while the program
+        // ends.
+        static BackgroundSync* sync = new BackgroundSync;
+        sync->add(QFile::encodeName(file).toStdString(),
+                  QFile::encodeName(QFileInfo(file).absolutePath()).toStdString());
+    }
+
+private:
+    BackgroundSync() {
+        std::thread([this] { work(); }).detach();
+    }
+    void add(std::string file, std::string folder) {
+        {
+            std::lock_guard lock(mutex_);
+            files_.insert(std::move(file));
+            folders_.insert(std::move(folder));
         }
-        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
+        wake_.notify_one();
+    }
+    void work() {
+        for (;;) {
+            std::set<std::string> files, folders;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return !files_.empty(); });
+                files.swap(files_);
+                folders.swap(folders_);
+            }
+            for (const std::string& name : files) syncPath(name, O_RDONLY, false);
+            for (const std::string& name : folders) syncPath(name, O_RDONLY | O_DIRECTORY, true);
         }
-    }).detach();
+    }
+    static void syncPath(const std::string& name, int flags, bool full) {
+        const int fd = ::open(name.c_str(), flags | O_CLOEXEC);
+        if (fd < 0) return;
+        full ? ::fsync(fd) : ::fdatasync(fd);
+        ::close(fd);
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::set<std::string> files_, folders_;
+};
+
+// A text of the same length is written over the old one in place, under the lock that
+// readers wait for: no new file, no folder entry to sync. A crash cannot leave part of it, and
+// a power cut before the page reaches the disk can only take the change back.
+bool overwrite(int fd, const QByteArray& bytes) {
+    ::fchmod(fd, S_IRUSR | S_IWUSR);  // owner-only, as a replaced file is
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
 }
 
-// The new text under a temporary name beside the file, then renamed over it.
+// The new text under a temporary name beside the file (owner-only, like the file), then
+// renamed over it.
 bool replaceUnsynced(const QString& file, const QByteArray& bytes) {
-    QTemporaryFile out(file + QStringLiteral(".XXXXXX"));
-    out.setAutoRemove(false);
-    if (!out.open()) return false;
-    const QString temporary = out.fileName();
-    const bool written = out.write(bytes) == bytes.size() && out.flush();
-    out.close();
-    if (!written || ::rename(QFile::encodeName(temporary).constData(),
-                             QFile::encodeName(file).constData()) != 0) {
-        QFile::remove(temporary);
+    QByteArray temporary = QFile::encodeName(file) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    bool written = true;
+    for (qsizetype done = 0; written && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        done += n;
+    }
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temporary.constData(), QFile::encodeName(file).constData()) != 0) {
+        ::unlink(temporary.constData());
         return false;
     }
-    syncSoon(file);
+    BackgroundSync::request(file);
     return true;
 }
 
@@ -143,20 +264,24 @@ bool writeRaw(const QString& section, const QString& key, const QString& value, 
     if (!QFileInfo(info.absolutePath()).isDir()) return false;
     WriteLock lock(file);
     if (!lock.locked()) return false;
-    const std::optional<QString> text = readText(file);
-    if (!text) return false;
-    IniFile ini(*text);
-    if (ini.value(section, key) == value.trimmed()) return true;  // nothing to write
-    if (!ini.setValue(section, key, value)) return false;
-    const QByteArray bytes = ini.text().toUtf8();
+    std::optional<QByteArray> old = readAll(lock.fd());
+    const qsizetype oldSize = old ? old->size() : -1;
+    std::optional<IniFile> ini = parse(file, std::move(old));
+    if (!ini) return false;
+    if (ini->value(section, key) == value.trimmed()) return true;  // nothing to write
+    if (!ini->setValue(section, key, value)) return false;
+    const QByteArray bytes = ini->text().toUtf8();
     if (mode == ConfigWrite::Unsynced) {
-        if (!replaceUnsynced(file, bytes)) return false;
+        if (!(bytes.size() == oldSize && overwrite(lock.fd(), bytes)) &&
+            !replaceUnsynced(file, bytes))
+            return false;
     } else {
         QSaveFile out(file);
         if (!out.open(QIODevice::WriteOnly)) return false;
         out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (out.write(bytes) < 0 || !out.commit()) return false;
     }
+    rememberWritten(file, bytes, *ini);
     ++generation();
     removeLeftovers(file);
     return true;
@@ -177,6 +302,15 @@ QString ReadConfigString(const QString& section, const QString& key, const QStri
     QString value;
     if (!readRaw(section, key, path, &found, &value)) return QString();
     return found ? value : defaultValue;
+}
+
+QStringList ReadConfigStrings(const QString& section, const QStringList& keys,
+                              const QString& defaultValue, const QString& path) {
+    const std::optional<IniFile> ini = readIni(ResolveConfigPath(path));
+    QStringList values;
+    for (const QString& key : keys)
+        values << (ini ? ini->value(section, key).value_or(defaultValue) : QString());
+    return values;
 }
 
 int ReadConfigInteger(const QString& section, const QString& key, int defaultValue,

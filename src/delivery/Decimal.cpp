@@ -126,6 +126,24 @@ QString Decimal::toText() const {
     return negative ? QLatin1Char('-') + digits : digits;
 }
 
-double Decimal::toDouble() const { return toText().toDouble(); }
+double Decimal::toDouble() const { return TextToDouble(toText()); }
+
+double TextToDouble(const QString& text) {
+    char buf[64];
+    const qsizetype size = text.size();
+    if (size > 0 && size < qsizetype(sizeof buf)) {
+        bool plain = true;
+        for (qsizetype i = 0; i < size && plain; ++i) {
+            const char16_t c = text.at(i).unicode();
+            plain = (c >= u'0' && c <= u'9') || c == u'.' || c == u'-';
+            buf[i] = char(c);
+        }
+        double value = 0;
+        const auto [end, error] = std::from_chars(buf, buf + size, value);
+        // Both round to the nearest double, so the result is the same either way.
+        if (plain && error == std::errc() && end == buf + size) return value;
+    }
+    return text.toDouble();
+}
 
 }  // namespace delivery

@@ -40,4 +40,8 @@ private:
     int scale_ = 0;
 };
 
+// The double nearest to a number's text, as QString::toDouble reads it (0 for no number), at a
+// fraction of its cost for the plain texts the program writes ("12.5", "-3", "37.50").
+double TextToDouble(const QString& text);
+
 }  // namespace delivery

@@ -16,9 +16,9 @@ constexpr int kListFilterCount = 4;
 }  // namespace
 
 NumberingSettings ReadNumberingSettings() {
-    return {data::ReadConfigString(kSection, kPreCustom, QString()),
-            data::ReadConfigString(kSection, kPreDate, QString()),
-            data::ReadConfigString(kSection, kBeginNum, QString())};
+    const QStringList v =
+        data::ReadConfigStrings(kSection, {kPreCustom, kPreDate, kBeginNum}, QString());
+    return {v.at(0), v.at(1), v.at(2)};
 }
 
 bool WriteNumberingSettings(const NumberingSettings& settings) {

@@ -42,7 +42,7 @@ bool insertDeliveryMain(const PreparedNote& note) {
         " values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ");
     return insert.exec({note.deliveryNO, data::DateTimeParam(note.deliveryDate), note.customerName,
                         note.customerRealName, note.customerPhone, note.customerAddress,
-                        note.totalMoney.toDouble(), note.totalMoneyBig, note.remark,
+                        TextToDouble(note.totalMoney), note.totalMoneyBig, note.remark,
                         note.createRealName});
 }
 
@@ -76,8 +76,9 @@ bool insertDeliveryDetail(const PreparedNote& note) {
         params.reserve(lines * 17);
         for (int i = first; i < first + lines; ++i) {
             const NoteLine& line = note.lines.at(i);
-            params << i + 1 << note.deliveryNO << line.product << line.unit << line.price.toDouble()
-                   << line.quantity.toDouble() << line.amount.toDouble() << line.remark;
+            params << i + 1 << note.deliveryNO << line.product << line.unit
+                   << TextToDouble(line.price) << TextToDouble(line.quantity)
+                   << TextToDouble(line.amount) << line.remark;
             for (int k = 8; k >= 0; --k) params << GetMoneyDigit(line.amount, positions[k]);
         }
         if (!detailInsert(lines).exec(params)) return false;
@@ -187,8 +188,10 @@ data::Expected<PreparedNote> CheckInput(const NoteInput& input) {
 }
 
 bool DeliveryNOExists(const QString& deliveryNO) {
-    return data::Exists(QStringLiteral("tb_DeliveryMain"), QStringLiteral("DeliveryNO"), deliveryNO,
-                        true);
+    // Asked at every store, so prepared once; the index on lower(DeliveryNO) answers it.
+    static data::PreparedStatement stored(
+        " select 1 from tb_DeliveryMain where lower(DeliveryNO) = lower(?) limit 1 ");
+    return stored.hasRow({deliveryNO});
 }
 
 StoreStepHook SetStoreStepHook(StoreStepHook hook) { return std::exchange(stepHook(), hook); }
@@ -233,8 +236,8 @@ StoreResult AddDelivery(PreparedNote note) {
     }
     // The counter moves on before the commit: a crash in between leaves a number unused,
     // never a counter that points at a stored note. The note's own commit is the sync the
-    // store waits for; the counter's file is replaced in one step and synced in the background.
-    // A power cut before that sync can take back the counter only, and the number it then
+    // store waits for; the counter's file is written without waiting for the disk. A power
+    // cut before the system writes it can take back the counter only, and the number it then
     // shows is found taken by the next store, which takes the next free one and says so.
     const data::Expected<QString> next = NextCounter(counter);
     QString counterProblem;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDateTime>
@@ -6,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
 
 #include "data/DataPaths.h"
 #include "data/IniHelper.h"
@@ -163,6 +166,53 @@ TEST_F(IniHelperTest, WritesAreAtomicAndCleanUpAfterACrash) {
     QFile::setPermissions(ConfigPath(), QFileDevice::ReadOwner);
     EXPECT_TRUE(WriteConfigInteger("Main", "K", 2) || ::getuid() == 0);
     EXPECT_EQ(QFileInfo(ConfigPath()).lastModified(), written);
+}
+
+// The counter is written without a disk sync: a value of the same length is rewritten in place
+// (the same file, made owner-only like a replaced one), any other replaces the file.
+TEST_F(IniHelperTest, AnUnsyncedValueOfTheSameLengthIsRewrittenInPlace) {
+    writeFile("; kept\n[Main]\nDeliveryNOBeginNum=0009\n");
+    QFile::setPermissions(ConfigPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const auto inode = [] {
+        struct stat st {};
+        ::stat(QFile::encodeName(ConfigPath()).constData(), &st);
+        return st.st_ino;
+    };
+    const ino_t first = inode();
+    ASSERT_TRUE(WriteConfigString("Main", "DeliveryNOBeginNum", "0010", kConfigFile,
+                                  ConfigWrite::Unsynced));
+    EXPECT_EQ(inode(), first);
+    EXPECT_EQ(ReadConfigString("Main", "DeliveryNOBeginNum", ""), "0010");
+    EXPECT_EQ(
+        QFileInfo(ConfigPath()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+        QFileDevice::Permissions());
+    ASSERT_TRUE(WriteConfigString("Main", "DeliveryNOBeginNum", "10000", kConfigFile,
+                                  ConfigWrite::Unsynced));
+    EXPECT_NE(inode(), first);
+    QFile f(ConfigPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "; kept\n[Main]\nDeliveryNOBeginNum=10000\n");
+}
+
+// Another instance rewrites a long value in place over and over: every read sees one whole
+// value, never the start of one and the end of the other.
+TEST_F(IniHelperTest, AReaderNeverSeesPartOfAnInPlaceWrite) {
+    const QString a(3000, QChar('a')), b(3000, QChar('b'));
+    ASSERT_TRUE(WriteConfigString("Main", "K", a));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        for (int i = 0;; ++i)
+            WriteConfigString("Main", "K", i % 2 ? a : b, kConfigFile, ConfigWrite::Unsynced);
+    }
+    int torn = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const QString v = ReadConfigString("Main", "K", "");
+        if (v != a && v != b) ++torn;
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(torn, 0);
 }
 
 TEST_F(IniHelperTest, NewFileIsForItsOwnerOnly) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "delivery/Decimal.h"
 #include "delivery/MoneyText.h"
 #include "support/TestSupport.h"
 
@@ -78,3 +79,12 @@ TEST(MoneyTextTest, DigitPlacesForPerDigitBoxes) {
 }
 
 }  // namespace
+
+TEST(TextToDoubleTest, ReadsEveryTextAsQStringDoes) {
+    for (const char* utf8 :
+         {"12.5", "-3", "37.50", "0.1", "0.30000000000000004", "99999999999999999999.99", "1e5", "",
+          "-", ".", ".5", "5.", " 3 ", "+2", "1.2.3", "abc", "１２", "-0"}) {
+        const QString text = QString::fromUtf8(utf8);
+        EXPECT_EQ(delivery::TextToDouble(text), text.toDouble()) << utf8;
+    }
+}
