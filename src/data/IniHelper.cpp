@@ -221,12 +221,16 @@ private:
 };
 
 // A text of the same length is written over the old one in place, under the lock that
-// readers wait for: no new file, no folder entry to sync. A crash cannot leave part of it, and
-// a power cut before the page reaches the disk can only take the change back.
-bool overwrite(int fd, const QByteArray& bytes) {
+// readers wait for: no new file, no folder entry to sync. Only the bytes that differ are
+// written (the changed value, a few bytes in one page), so neither a crash nor a power cut can
+// leave more than the old or the new value.
+bool overwrite(int fd, const QByteArray& old, const QByteArray& bytes) {
     ::fchmod(fd, S_IRUSR | S_IWUSR);  // owner-only, as a replaced file is
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), done);
+    qsizetype first = 0, end = bytes.size();
+    while (first < end && old.at(first) == bytes.at(first)) ++first;
+    while (end > first && old.at(end - 1) == bytes.at(end - 1)) --end;
+    for (qsizetype done = first; done < end;) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(end - done), done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += n;
@@ -264,15 +268,14 @@ bool writeRaw(const QString& section, const QString& key, const QString& value, 
     if (!QFileInfo(info.absolutePath()).isDir()) return false;
     WriteLock lock(file);
     if (!lock.locked()) return false;
-    std::optional<QByteArray> old = readAll(lock.fd());
-    const qsizetype oldSize = old ? old->size() : -1;
-    std::optional<IniFile> ini = parse(file, std::move(old));
+    const std::optional<QByteArray> old = readAll(lock.fd());
+    std::optional<IniFile> ini = parse(file, old);
     if (!ini) return false;
     if (ini->value(section, key) == value.trimmed()) return true;  // nothing to write
     if (!ini->setValue(section, key, value)) return false;
     const QByteArray bytes = ini->text().toUtf8();
     if (mode == ConfigWrite::Unsynced) {
-        if (!(bytes.size() == oldSize && overwrite(lock.fd(), bytes)) &&
+        if (!(bytes.size() == old->size() && overwrite(lock.fd(), *old, bytes)) &&
             !replaceUnsynced(file, bytes))
             return false;
     } else {
