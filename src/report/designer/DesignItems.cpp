@@ -154,14 +154,11 @@ ObjectItem::ObjectItem(ItemId id) : id_(id) {
     setCacheMode(DeviceCoordinateCache);
 }
 
-void ObjectItem::setObject(const ReportObject& object, const QPointF& bandOrigin) {
-    prepareGeometryChange();
-    kind_ = object.kind;
-    size_ = QSizeF(object.width, object.height);
+PageItem DesignerDrawing(const ReportObject& object) {
     ReportObject atOrigin = object;
     atOrigin.left = 0;
     atOrigin.top = 0;
-    item_ = ItemForObject(atOrigin);
+    PageItem item = ItemForObject(atOrigin);
     if ((object.kind == ObjectKind::Barcode || object.kind == ObjectKind::Barcode2D) &&
         !object.expression.isEmpty()) {
         // Bars of the object's sample value, and under them the field it prints.
@@ -169,9 +166,17 @@ void ObjectItem::setObject(const ReportObject& object, const QPointF& bandOrigin
         if (!sample.ok()) sample = EncodeBarcode(object.barType, QStringLiteral("123456789012"));
         if (sample.ok()) {
             sample.text = object.expression;
-            item_.barcode = sample;
+            item.barcode = sample;
         }
     }
+    return item;
+}
+
+void ObjectItem::setObject(const ReportObject& object, const QPointF& bandOrigin) {
+    prepareGeometryChange();
+    kind_ = object.kind;
+    size_ = QSizeF(object.width, object.height);
+    item_ = DesignerDrawing(object);
     framed_ = object.kind == ObjectKind::Line || object.kind == ObjectKind::Shape ||
               (object.frame.typ == 15 && object.frame.width > 0);
     setPos(bandOrigin + QPointF(object.left, object.top));

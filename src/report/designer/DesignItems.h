@@ -65,6 +65,10 @@ private:
     BandKind kind_ = BandKind::MasterData;
 };
 
+// What the designer draws for an object, placed at (0, 0): the printed item, and for a
+// barcode showing a field the bars of a sample value with the field written under them.
+PageItem DesignerDrawing(const ReportObject& object);
+
 // An object, drawn by the renderer's own item drawing, with a thin outline where it prints
 // no frame so that it can be found, and handles when selected.
 class ObjectItem : public QGraphicsItem {

@@ -527,9 +527,14 @@ void DesignScene::finishResize() {
 
 void DesignScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) {
     ObjectItem* item = objectAt(event->scenePos());
-    if (item && item->kind() == ObjectKind::Memo) {
+    if (item && (item->kind() == ObjectKind::Memo || item->kind() == ObjectKind::Barcode ||
+                 item->kind() == ObjectKind::Barcode2D)) {
         mode_ = Mode::None;
-        emit editTextRequested(item->id());
+        if (item->kind() == ObjectKind::Memo) {
+            emit editTextRequested(item->id());
+        } else {
+            emit editBarcodeRequested(item->id());
+        }
         event->accept();
         return;
     }

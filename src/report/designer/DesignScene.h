@@ -86,6 +86,7 @@ public:
 
 signals:
     void editTextRequested(report::ItemId id);
+    void editBarcodeRequested(report::ItemId id);
     void selectionEdited();  // what the property panel shows may have changed
 
 public slots:

@@ -12,17 +12,20 @@
 #include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "data/Clock.h"
 #include "report/ReportPresenter.h"
 #include "report/TemplateDocument.h"
 #include "report/TemplateProperties.h"
+#include "report/designer/BarcodeDialog.h"
 #include "report/designer/DesignScene.h"
 #include "report/designer/DesignView.h"
 #include "report/designer/FieldTree.h"
 #include "report/designer/PropertyPanel.h"
 #include "report/designer/SampleNote.h"
 #include "report/designer/TextEditorDialog.h"
+#include "report/designer/commands/EditObjectCommand.h"
 #include "report/designer/commands/EditTextCommand.h"
 #include "report/designer/commands/SetObjectPropertyCommand.h"
 #include "ui/MessageBoxes.h"
@@ -83,6 +86,7 @@ DesignerWindow::DesignerWindow(TemplateDocument* doc, PreviewSource source, QWid
 
     connect(stack_, &QUndoStack::cleanChanged, this, &DesignerWindow::updateTitle);
     connect(scene_, &DesignScene::editTextRequested, this, &DesignerWindow::editText);
+    connect(scene_, &DesignScene::editBarcodeRequested, this, &DesignerWindow::editBarcode);
     connect(fields_, &FieldTree::fieldActivated, this, &DesignerWindow::insertField);
     connect(fields_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         scene_->setChosenField(FieldTree::expressionOf(item));
@@ -158,15 +162,18 @@ void DesignerWindow::buildToolBar(QToolBar* bar) {
                    {"actInsertLine", "线条", ObjectKind::Line},
                    {"actInsertRect", "矩形", ObjectKind::Shape},
                    {"actInsertPicture", "图片", ObjectKind::Picture},
-                   {"actInsertBarcode", "条码", ObjectKind::Barcode}};
+                   {"actInsertBarcode", "条码", ObjectKind::Barcode},
+                   {"actInsertQr", "二维码", ObjectKind::Barcode2D}};
     for (const auto& ins : inserts) {
         QAction* a = addAction(bar, ins.name, QString::fromUtf8(ins.text));
         a->setToolTip(
             QStringLiteral("插入%1：点击后在区中单击放置").arg(QString::fromUtf8(ins.text)));
-        if (ins.kind == ObjectKind::Barcode) {
-            a->setToolTip(QStringLiteral(
-                "插入条码（Code "
-                "128）：点击后在区中单击放置；显示左侧选中的字段，未选字段时为送货单号"));
+        if (ins.kind == ObjectKind::Barcode || ins.kind == ObjectKind::Barcode2D) {
+            a->setToolTip(QStringLiteral("插入%1：点击后在区中单击放置；内容为左侧选中的字段，"
+                                         "未选字段时为送货单号；双击条码可改类型和内容")
+                              .arg(ins.kind == ObjectKind::Barcode
+                                       ? QStringLiteral("条码（Code 128）")
+                                       : QStringLiteral("二维码（QR 码）")));
         }
         const ObjectKind kind = ins.kind;
         connect(a, &QAction::triggered, this, [this, kind] { scene_->setPendingInsert(kind); });
@@ -211,12 +218,20 @@ void DesignerWindow::buildToolBar(QToolBar* bar) {
                   {"actAlignBottom", "底端对齐", AlignObjectsCommand::AlignBottom},
                   {"actSameWidth", "等宽", AlignObjectsCommand::SameWidth},
                   {"actSameHeight", "等高", AlignObjectsCommand::SameHeight}};
+    // One button for the six, so that the whole tool bar fits a 1366 pixel wide screen.
+    auto* alignMenu = new QMenu(this);
     for (const auto& al : aligns) {
         const auto mode = al.mode;
-        QAction* a = addAction(bar, al.name, QString::fromUtf8(al.text));
+        QAction* a = addAction(nullptr, al.name, QString::fromUtf8(al.text));
         a->setToolTip(QStringLiteral("%1（以最先选中的对象为准）").arg(QString::fromUtf8(al.text)));
         connect(a, &QAction::triggered, this, [this, mode] { scene_->alignSelection(mode); });
+        alignMenu->addAction(a);
     }
+    QAction* align = addAction(bar, "actAlign", QStringLiteral("对齐"));
+    align->setToolTip(QStringLiteral("对齐选中的对象或使其等宽、等高（以最先选中的对象为准）"));
+    align->setMenu(alignMenu);
+    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(align)))
+        button->setPopupMode(QToolButton::InstantPopup);
     bar->addSeparator();
     QAction* grid = addAction(bar, "actShowGrid", QStringLiteral("网格"));
     grid->setCheckable(true);
@@ -279,8 +294,8 @@ void DesignerWindow::updateActions() {
     for (const char* name : {"actCut", "actCopy"}) action(name)->setEnabled(objects > 0);
     action("actDelete")->setEnabled(objects > 0 || scene_->selectedBand());
     action("actDeleteBand")->setEnabled(scene_->selectedBand() != 0);
-    for (const char* name : {"actAlignLeft", "actAlignRight", "actAlignTop", "actAlignBottom",
-                             "actSameWidth", "actSameHeight"}) {
+    for (const char* name : {"actAlign", "actAlignLeft", "actAlignRight", "actAlignTop",
+                             "actAlignBottom", "actSameWidth", "actSameHeight"}) {
         action(name)->setEnabled(objects > 1);
     }
 }
@@ -377,6 +392,23 @@ void DesignerWindow::editText(ItemId id) {
     const EditTextCommand::Text to{dialog.text(), dialog.formatKind(), dialog.formatStr()};
     if (to == EditTextCommand::textOf(*doc_->object(id))) return;
     stack_->push(new EditTextCommand(doc_, id, to));
+}
+
+void DesignerWindow::editBarcode(ItemId id) {
+    const ReportObject* o = doc_->object(id);
+    if (!o || (o->kind != ObjectKind::Barcode && o->kind != ObjectKind::Barcode2D)) return;
+    BarcodeDialog dialog(*o, this);
+    if (RunBarcodeDialog(dialog) != QDialog::Accepted) return;
+    const ReportObject to = dialog.result();
+    const ReportObject* now = doc_->object(id);
+    const auto shown = [](const ReportObject& b) {
+        return std::tuple(b.kind, b.barType, b.expression, b.text, b.showText, b.rotation);
+    };
+    if (!now || shown(to) == shown(*now)) return;
+    stack_->push(new EditObjectCommand(doc_, id, to,
+                                       to.kind == ObjectKind::Barcode2D
+                                           ? QStringLiteral("编辑二维码")
+                                           : QStringLiteral("编辑条码")));
 }
 
 void DesignerWindow::insertField(const QString& expression) {

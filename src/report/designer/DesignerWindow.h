@@ -48,6 +48,8 @@ public slots:
     bool saveAs();
     void preview();
     void editText(report::ItemId id);
+    // The barcode dialog on a barcode or QR code; its result is one undo step.
+    void editBarcode(report::ItemId id);
     // A field double-clicked in the field tree.
     void insertField(const QString& expression);
     // Undo and redo show what they change: the page it is on, with the objects (or the band)

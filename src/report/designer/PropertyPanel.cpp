@@ -1,5 +1,6 @@
 #include "report/designer/PropertyPanel.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
@@ -9,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -19,6 +22,7 @@
 #include "report/Barcode.h"
 #include "report/TemplateDocument.h"
 #include "report/designer/Background.h"
+#include "report/designer/BarcodeDialog.h"
 #include "report/designer/DesignScene.h"
 #include "report/designer/SampleNote.h"
 #include "report/designer/commands/SetBackgroundCommand.h"
@@ -38,11 +42,22 @@ double stored(const PropertyFormat& f, double v) {
     return f.unit == PropertyUnit::Pixel ? std::round(v * kPxPerMm * 100) / 100 : v;
 }
 
+// The colour as a small patch beside its name: drawn into the icon, so that it shows in any
+// style of the buttons.
 void paintSwatch(QPushButton* b, const QColor& c) {
     b->setText(c.isValid() ? c.name() : QStringLiteral("无"));
-    b->setStyleSheet(c.isValid() ? QStringLiteral("background:%1; color:%2;")
-                                       .arg(c.name(), c.lightness() < 128 ? "white" : "black")
-                                 : QString());
+    if (!c.isValid()) {
+        b->setIcon(QIcon());
+        return;
+    }
+    QPixmap patch(28, 14);
+    patch.fill(c);
+    QPainter p(&patch);
+    p.setPen(QColor(0x9a, 0xa3, 0xb2));
+    p.drawRect(patch.rect().adjusted(0, 0, -1, -1));
+    p.end();
+    b->setIconSize(patch.size());
+    b->setIcon(QIcon(patch));
 }
 
 // Which kinds of band have a property; one not named here belongs to every band.
@@ -71,30 +86,6 @@ bool bandHas(BandKind kind, const QString& attr) {
     return true;
 }
 
-// The kinds of barcode offered, those printing draws.
-QStringList barcodeTypes(ObjectKind kind) {
-    const QStringList all =
-        kind == ObjectKind::Barcode2D
-            ? QStringList{"bcCodeQR", "bcCodeDataMatrix", "bcCodePDF417", "bcCodeAztec"}
-            : QStringList{"bcCode128",
-                          "bcCodeEAN128",
-                          "bcCode39",
-                          "bcCode39Extended",
-                          "bcCode93",
-                          "bcCodeEAN13",
-                          "bcCodeEAN8",
-                          "bcCodeUPC_A",
-                          "bcCodeUPC_E0",
-                          "bcCodeCodabar",
-                          "bcCode_2_5_interleaved",
-                          "bcCodeMSI"};
-    QStringList out;
-    for (const QString& t : all) {
-        if (BarcodeTypeKnown(t)) out << t;
-    }
-    return out;
-}
-
 bool isBarcode(const ReportObject* o) {
     return o && (o->kind == ObjectKind::Barcode || o->kind == ObjectKind::Barcode2D);
 }
@@ -117,6 +108,9 @@ PropertyPanel::PropertyPanel(DesignScene* scene, QWidget* parent) : QWidget(pare
     scroll_ = new QScrollArea(this);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
+    // The rows fit the column's width: long values are elided in their boxes, and a row whose
+    // box does not fit beside its label goes under it.
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(caption_);
@@ -138,9 +132,17 @@ void PropertyPanel::sync() {
         ids = {band};
     }
     if (scene_->document()->model().pages.isEmpty()) target = Target::None;
-    if (target != target_ || ids != ids_ || scene_->page() != page_) {
+    // The rows depend on the kinds of the objects, and a barcode may have become a QR code.
+    QList<ObjectKind> kinds;
+    if (target == Target::Objects) {
+        for (ItemId id : ids) {
+            if (const ReportObject* o = scene_->document()->object(id)) kinds << o->kind;
+        }
+    }
+    if (target != target_ || ids != ids_ || kinds != kinds_ || scene_->page() != page_) {
         target_ = target;
         ids_ = ids;
+        kinds_ = kinds;
         page_ = scene_->page();
         rebuild();
     } else {
@@ -181,6 +183,7 @@ void PropertyPanel::rebuild() {
     form_ = new QFormLayout(body_);
     form_->setLabelAlignment(Qt::AlignRight);
     form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form_->setRowWrapPolicy(QFormLayout::WrapLongRows);
     switch (target_) {
         case Target::Objects:
             addObjectRows();
@@ -203,6 +206,15 @@ void PropertyPanel::rebuild() {
 void PropertyPanel::addRow(const QString& label, QWidget* editor, const QString& attr,
                            std::function<void()> refresh) {
     editor->setObjectName(QStringLiteral("prop_") + QString(attr).replace('.', '_'));
+    // A list as narrow as the column allows; what it shows is elided, its popup is as wide
+    // as its longest entry.
+    QList<QComboBox*> combos = editor->findChildren<QComboBox*>();
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) combos << combo;
+    for (QComboBox* combo : combos) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(6);
+        combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) + 8);
+    }
     form_->addRow(label + QStringLiteral("："), editor);
     editors_.insert(attr, editor);
     if (refresh) refreshers_ << refresh;
@@ -369,7 +381,7 @@ void PropertyPanel::addObjectRows() {
         for (ItemId id : ids_) barcodes = barcodes && isBarcode(doc->object(id));
         if (barcodes && attr == QLatin1String("BarType")) {
             QList<QPair<QString, QVariant>> items;
-            for (const QString& t : barcodeTypes(doc->object(first)->kind))
+            for (const QString& t : BarcodeTypes(doc->object(first)->kind))
                 items.append({QStringLiteral("%1 (%2)").arg(BarcodeTypeName(t), t), t});
             editor = choiceEditor(items, false, get, set, &refresh);
         } else if (barcodes && attr == QLatin1String("Expression")) {

@@ -63,8 +63,9 @@ private:
     QWidget* body_ = nullptr;
     QFormLayout* form_ = nullptr;
     Target target_ = Target::None;
-    QList<ItemId> ids_;  // objects, or the one band
-    int page_ = -1;      // the page shown
+    QList<ItemId> ids_;        // objects, or the one band
+    QList<ObjectKind> kinds_;  // of the objects
+    int page_ = -1;            // the page shown
     QList<std::function<void()>> refreshers_;
     QHash<QString, QWidget*> editors_;
     bool updating_ = false;

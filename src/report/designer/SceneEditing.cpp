@@ -10,6 +10,7 @@
 #include "report/TemplateDocument.h"
 #include "report/TemplateProperties.h"
 #include "report/TextBlock.h"
+#include "report/designer/BarcodeDialog.h"
 #include "report/designer/DesignScene.h"
 #include "report/designer/FieldTree.h"
 #include "report/designer/SampleNote.h"
@@ -64,29 +65,6 @@ QString bandStem(BandKind kind) {
             return QStringLiteral("ColumnFooter");
     }
     return QStringLiteral("Band");
-}
-
-// The attributes of a new barcode in the order such templates have them, so that the file
-// reads like one the template's other barcodes come from.
-QList<XmlAttr> barcodeAttrs(const ReportObject& o) {
-    const QList<QPair<QString, QString>> fixed = {
-        {"ShowHint", "False"}, {"WideBarRatio", "2"}, {"Font.Charset", "1"}};
-    QList<XmlAttr> attrs;
-    for (const char* name :
-         {"Name", "Left", "Top", "Width", "Height", "ShowHint", "BarType", "Expression", "Rotation",
-          "ShowText", "Text", "WideBarRatio", "Zoom", "Font.Charset", "Font.Color", "Font.Height",
-          "Font.Name", "Font.Style"}) {
-        const QString attr = QString::fromLatin1(name);
-        QString value;
-        for (const auto& f : fixed) {
-            if (f.first == attr) value = f.second;
-        }
-        for (const ObjectProperty& p : ObjectProperties()) {
-            if (p.attr == attr && p.appliesTo(o.kind)) value = p.format(p.get(o));
-        }
-        attrs << XmlAttr{attr, value};
-    }
-    return attrs;
 }
 
 }  // namespace
@@ -276,19 +254,18 @@ ItemId DesignScene::insertObject(ObjectKind kind, ItemId band, const QPointF& at
             break;
         }
         case ObjectKind::Barcode:
-            // Code 128 of the field chosen in the field tree, the note's number when none is.
-            o.barType = QStringLiteral("bcCode128");
-            o.expression = ValueExpression(
-                chosenField_.isEmpty() ? FieldExpression("frxDsMain", "DeliveryNO") : chosenField_);
-            o.text = QStringLiteral("12345678");  // what the designer draws it with
-            o.width = round2(50 * kPxPerMm);
-            o.height = round2(15 * kPxPerMm);
-            o.font.height = -12;
-            o.attrs = barcodeAttrs(o);
-            text = QStringLiteral("插入条码");
+        case ObjectKind::Barcode2D: {
+            // Showing the field chosen in the field tree, the note's number when none is.
+            const QPointF place(o.left, o.top);
+            o = NewBarcode(kind, ValueExpression(chosenField_.isEmpty()
+                                                     ? FieldExpression("frxDsMain", "DeliveryNO")
+                                                     : chosenField_));
+            o.left = place.x();
+            o.top = place.y();
+            text = kind == ObjectKind::Barcode2D ? QStringLiteral("插入二维码")
+                                                 : QStringLiteral("插入条码");
             break;
-        case ObjectKind::Barcode2D:
-            return 0;  // 2D codes come with the templates; the designer does not insert them
+        }
     }
     auto* command = new InsertObjectsCommand(doc_, {{band, o}}, text);
     stack_->push(command);

@@ -10,7 +10,9 @@
 #include <QUndoStack>
 #include <memory>
 
+#include "data/ADOHelper.h"
 #include "data/DataPaths.h"
+#include "data/Database.h"
 #include "report/Fr3File.h"
 #include "report/TemplateDocument.h"
 #include "report/designer/DesignScene.h"
@@ -31,6 +33,19 @@ inline QByteArray FileBytes(const QString& path) {
 
 inline QString TemplatePath(const QString& name) {
     return data::TemplateDir() + "/" + name + ".fr3";
+}
+
+// A stored note with one line, for printing with a template.
+inline void InsertNote(const QString& no) {
+    ASSERT_TRUE(data::InsertRecord(
+        "INSERT INTO tb_DeliveryMain (DeliveryNO, DeliveryDate, CustomerName, TotalMoney,"
+        " TotalMoneyBig, CreateRealName) VALUES (?, ?, ?, ?, ?, ?)",
+        {no, data::DateTimeParam(QDateTime(QDate(2026, 3, 5), QTime(9, 30))),
+         QStringLiteral("华南五金"), 25.0, QStringLiteral("贰拾伍元整"), QStringLiteral("王五")}));
+    ASSERT_TRUE(data::InsertRecord(
+        "INSERT INTO tb_DeliveryDetail (\"index\", DeliveryNO, Product, ProUnit, Price, Num,"
+        " SubTotal) VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {1, no, QStringLiteral("螺栓"), QStringLiteral("个"), 12.5, 2, 25.0}));
 }
 
 // The A4 template as a designer writes one that has a stamp placed on the page itself,

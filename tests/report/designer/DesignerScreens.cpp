@@ -3,6 +3,7 @@
 // provisioned when missing).
 #include <QApplication>
 #include <QColor>
+#include <QComboBox>
 #include <QDir>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -12,6 +13,7 @@
 #include "data/Provisioning.h"
 #include "printsetup/TfrmTemplate.h"
 #include "report/TemplateDocument.h"
+#include "report/designer/BarcodeDialog.h"
 #include "report/designer/DesignScene.h"
 #include "report/designer/DesignView.h"
 #include "report/designer/DesignerWindow.h"
@@ -65,6 +67,21 @@ int main(int argc, char** argv) {
                 panel->verticalScrollBar()->setValue(panel->verticalScrollBar()->maximum());
             QApplication::processEvents();
             window.grab().save(out + "/designer_barcode_" + suffix + ".png");
+            // A QR code beside it, and the dialog a double click on the barcode opens.
+            const report::ItemId qr = window.scene()->insertObject(report::ObjectKind::Barcode2D,
+                                                                   header, QPointF(620, 4));
+            QApplication::processEvents();
+            window.grab().save(out + "/designer_qr_" + suffix + ".png");
+            if (size.width() == 1366) {
+                report::designer::BarcodeDialog dialog(*doc->object(qr), &window);
+                dialog.show();
+                QApplication::processEvents();
+                dialog.grab().save(out + "/barcode_dialog_qr.png");
+                dialog.cbBarType->setCurrentIndex(
+                    dialog.cbBarType->findData(QStringLiteral("bcCode128")));
+                QApplication::processEvents();
+                dialog.grab().save(out + "/barcode_dialog_code128.png");
+            }
             window.scene()->selectBand(doc->findBandByName("MasterData1"));
             QApplication::processEvents();
             window.grab().save(out + "/designer_band_" + suffix + ".png");

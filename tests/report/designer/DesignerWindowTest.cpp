@@ -13,7 +13,6 @@
 #include <QTest>
 
 #include "DesignerFixture.h"
-#include "data/ADOHelper.h"
 #include "data/Database.h"
 #include "delivery/DeliveryPrinting.h"
 #include "report/ReportLayout.h"
@@ -58,18 +57,6 @@ QStringList Texts(const PreparedReport& r) {
         for (const PageItem& i : p.items) out << i.text;
     }
     return out;
-}
-
-void InsertNote(const QString& no) {
-    ASSERT_TRUE(data::InsertRecord(
-        "INSERT INTO tb_DeliveryMain (DeliveryNO, DeliveryDate, CustomerName, TotalMoney,"
-        " TotalMoneyBig, CreateRealName) VALUES (?, ?, ?, ?, ?, ?)",
-        {no, data::DateTimeParam(QDateTime(QDate(2026, 3, 5), QTime(9, 30))),
-         QStringLiteral("华南五金"), 25.0, QStringLiteral("贰拾伍元整"), QStringLiteral("王五")}));
-    ASSERT_TRUE(data::InsertRecord(
-        "INSERT INTO tb_DeliveryDetail (\"index\", DeliveryNO, Product, ProUnit, Price, Num,"
-        " SubTotal) VALUES (?, ?, ?, ?, ?, ?, ?)",
-        {1, no, QStringLiteral("螺栓"), QStringLiteral("个"), 12.5, 2, 25.0}));
 }
 
 // Left edge, in PDF points, of the first word of the page that starts with `word`.
@@ -275,6 +262,13 @@ TEST_F(DesignerTest, FontColourChosenInThePanelIsOneUndoStepAndIsSaved) {
     ASSERT_EQ(colours.offered, QList<QColor>{QColor(Qt::black)});
     EXPECT_EQ(doc()->object(caption)->font.color, QColor(200, 0, 0));
     EXPECT_EQ(window->undoStack()->count(), 1);
+    // The button shows the colour, whatever the style draws buttons with.
+    const auto patch = [button] {
+        const QImage image = button->icon().pixmap(button->iconSize()).toImage();
+        return image.isNull() ? QColor() : image.pixelColor(image.rect().center());
+    };
+    EXPECT_EQ(button->text(), QStringLiteral("#c80000"));
+    EXPECT_EQ(patch(), QColor(200, 0, 0));
     // Cancelling the dialog changes nothing.
     colours.answer = QColor();
     QTest::mouseClick(button, Qt::LeftButton);
@@ -284,6 +278,7 @@ TEST_F(DesignerTest, FontColourChosenInThePanelIsOneUndoStepAndIsSaved) {
 
     window->undoStack()->undo();
     EXPECT_EQ(doc()->object(caption)->font.color, QColor(Qt::black));
+    EXPECT_EQ(patch(), QColor(Qt::black));
     window->undoStack()->redo();
     ASSERT_TRUE(window->save());
     const auto saved = ReadTemplate(TemplatePath(kA4Fixed));
