@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "app/TfrmMain.h"
 #include "data/BackupRestore.h"
 #include "data/Clock.h"
 #include "data/Database.h"
+#include "delivery/TfrmPrint.h"
 #include "masterdata/Login.h"
 #include "ui/AppExit.h"
 #include "ui/MessageBoxes.h"
@@ -19,6 +21,20 @@ QString RestoreConfirmText() {
         "此操作将删除当前使用的数据库，且不能恢复！\r\r先【是】"
         "执行操作，选【否】取消操作");
 }
+
+namespace {
+
+// A note typed but not stored goes with the database that the restore replaces, and the
+// program ends after it: the question says so, with the editor in front.
+QString restoreQuestion() {
+    auto* editor = qobject_cast<delivery::TfrmPrint*>(Slots().frmPrint.data());
+    if (!editor || !editor->hasUnsavedChanges()) return RestoreConfirmText();
+    if (TfrmMain* main = MainForm()) main->ShowFormInTab(FormKind::Print, editor);
+    return QStringLiteral("编辑区的送货单还没有保存，还原数据库后它将丢失。\r\r") +
+           RestoreConfirmText();
+}
+
+}  // namespace
 
 void DoBackupDatabase() {
     if (data::IsPostgres()) {
@@ -48,7 +64,7 @@ void DoRestoreDatabase(QWidget* dialogParent) {
                            "（pg_restore）还原数据库。"));
         return;
     }
-    if (!AskConfirm(RestoreConfirmText())) return;
+    if (!AskConfirm(restoreQuestion())) return;
     const QString chosen =
         Ui().openFileName(dialogParent, QStringLiteral("还原数据库"), data::BackupFolder(),
                           QStringLiteral("备份文件 (*.bak)"));

@@ -10,6 +10,9 @@
 #include "masterdata/NameTableStore.h"
 
 namespace delivery {
+namespace {
+constexpr char kFreshEditor[] = "freshEditor";
+}  // namespace
 
 LineGridDelegate::LineGridDelegate(LineGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
@@ -46,6 +49,7 @@ QWidget* LineGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
             auto* combo = new QComboBox(parent);
             combo->setEditable(true);
             combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->setProperty(kFreshEditor, true);
             combo->addItems(masterdata::NameValues(index.column() == NoteLinesModel::ColUnit
                                                        ? masterdata::kUnitTable
                                                        : masterdata::kRemarkTable));
@@ -70,6 +74,12 @@ void LineGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
             // arrow starts at the first item.
             combo->setCurrentIndex(combo->findText(text));
             combo->setEditText(text);
+        }
+        // Just opened: the text is selected, so a key typed on the cell replaces it as it
+        // does in the other cells (the view selects only the text of plain line editors).
+        if (combo->property(kFreshEditor).toBool()) {
+            combo->setProperty(kFreshEditor, false);
+            combo->lineEdit()->selectAll();
         }
     } else {
         QStyledItemDelegate::setEditorData(editor, index);

@@ -494,4 +494,72 @@ TEST_F(EverydaySequencesTest, AnOrdinaryUserStoresNotesButGetsTheTipsForTheAdmin
     EXPECT_EQ(storedLines("S0000002"), QStringList{QStringLiteral("木板 张 2 12.5")});
 }
 
+// Keyboard only: typing on a filled unit or remark cell replaces its text, as typing on a
+// filled quantity or price does.
+TEST_F(EverydaySequencesTest, TypingOverAFilledUnitOrRemarkReplacesIt) {
+    masterdata::InsertName(masterdata::kRemarkTable, QStringLiteral("加急"));
+    clickCell(0, TfrmPrint::ColProduct);
+    type("mb");
+    ASSERT_TRUE(editor->pickerVisible());
+    QTableView* picker = editor->sgSelectProduct->view();
+    QTest::mouseClick(picker->viewport(), Qt::LeftButton, {},
+                      picker->visualRect(picker->model()->index(0, 0)).center());
+    ASSERT_EQ(cell(0, TfrmPrint::ColRemark), QStringLiteral("松木"));
+    key(Qt::Key_Tab);  // from the quantity
+    key(Qt::Key_Tab);  // from the price to the remark
+    ASSERT_EQ(editor->sgAdd->currentColumn(), TfrmPrint::ColRemark);
+    type(QStringLiteral("加急"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(0, TfrmPrint::ColRemark), QStringLiteral("加急"));
+
+    clickCell(0, TfrmPrint::ColUnit);
+    type(QStringLiteral("件"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(cell(0, TfrmPrint::ColUnit), QStringLiteral("件"));
+    type("3");
+    EXPECT_EQ(cell(0, TfrmPrint::ColQuantity), "3");
+    key(Qt::Key_Return);
+    storeWithCtrlS();
+    EXPECT_EQ(storedLines("S0000001"), QStringList{QStringLiteral("木板 件 3 12.5")});
+}
+
+// Restoring replaces the database and ends the program: a note typed but not stored would
+// be gone without a word.
+TEST_F(EverydaySequencesTest, ARestoreWarnsOfTheNoteNotStoredYetAndNoKeepsIt) {
+    keyLine(0, "mb", "1");
+    storeWithCtrlS();
+    const QString backups = dir() + "/backups";
+    data::WriteConfigString("Main", "BackupFolder", backups);
+    app::DoBackupDatabase();
+    const QStringList written = QDir(backups).entryList({"*.bak"});
+    ASSERT_EQ(written.size(), 1);
+
+    keyLine(0, "ls01", "4");  // typed, not stored
+    openTab(FormKind::Customer);
+    ui.messages.clear();
+    ui.confirmAnswers = {false};
+    app::DoRestoreDatabase(main.get());
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.last()->kind, ui::MessageKind::Confirm);
+    EXPECT_TRUE(ui.last()->text.startsWith(QStringLiteral("编辑区的送货单还没有保存")))
+        << ui.last()->text.toStdString();
+    EXPECT_TRUE(ui.last()->text.endsWith(app::RestoreConfirmText()));
+    // The editor is in front, its note as it was.
+    EXPECT_EQ(main->chrmtbsMain->tabText(main->chrmtbsMain->currentIndex()),
+              QStringLiteral("打印送货单"));
+    EXPECT_EQ(cell(0, TfrmPrint::ColQuantity), "4");
+    EXPECT_TRUE(ui.dialogs.isEmpty());
+    EXPECT_EQ(endRequests, 0);
+
+    // Stored first, the restore asks only its own question.
+    storeWithCtrlS();
+    ui.messages.clear();
+    ui.confirmAnswers = {true};
+    ui.fileAnswers = {backups + "/" + written.first()};
+    app::DoRestoreDatabase(main.get());
+    ASSERT_EQ(ui.messages.size(), 2);
+    EXPECT_EQ(ui.messages.first().text, app::RestoreConfirmText());
+    EXPECT_EQ(endRequests, 1);
+}
+
 }  // namespace
