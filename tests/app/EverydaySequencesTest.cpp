@@ -26,6 +26,7 @@
 #include "masterdata/CustomerStore.h"
 #include "masterdata/NameTableStore.h"
 #include "masterdata/ProductStore.h"
+#include "masterdata/TfrmLogin.h"
 #include "report/PreparedReport.h"
 #include "report/ReportPresenter.h"
 
@@ -103,10 +104,7 @@ protected:
         masterdata::InsertProduct("MB", QStringLiteral("木板"), QStringLiteral("张"), "12.5",
                                   QStringLiteral("松木"));
         main = std::make_unique<TfrmMain>();
-        // Logged in as the administrator (the main window starts with nobody).
-        ui::Session().CurrentUserName = QStringLiteral("admin");
-        ui::Session().CurrentRealName = QStringLiteral("系统管理员");
-        logInAs(QStringLiteral("管理员"));
+        logIn();
         main->resize(1366, 768);
         main->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
@@ -114,6 +112,12 @@ protected:
         editor = qobject_cast<TfrmPrint*>(ui::Slots().frmPrint.data());
         ASSERT_NE(editor, nullptr);
         ASSERT_TRUE(editor->isVisible());
+    }
+    // The main window starts with nobody logged in; these tests work as the administrator.
+    virtual void logIn() {
+        ui::Session().CurrentUserName = QStringLiteral("admin");
+        ui::Session().CurrentRealName = QStringLiteral("系统管理员");
+        logInAs(QStringLiteral("管理员"));
     }
     void TearDown() override {
         // Nothing must be left to ask about when the window goes.
@@ -468,12 +472,28 @@ TEST_F(EverydaySequencesTest, BackupAndAFailedRestoreWhileTheEditorIsOpenThenASt
     EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
 }
 
-TEST_F(EverydaySequencesTest, AnOrdinaryUserStoresNotesButGetsTheTipsForTheAdministratorsActions) {
-    keyLine(0, "mb", "1");
-    storeWithCtrlS();
-    logInAs(QStringLiteral("普通用户"));
-    ui::Session().CurrentRealName = QStringLiteral("小李");
+// Started and logged in through the login window as an ordinary user, with one note
+// stored before.
+class OrdinaryUserSequencesTest : public EverydaySequencesTest {
+protected:
+    void logIn() override {
+        ASSERT_TRUE(data::InsertRecord(
+            "insert into tb_DeliveryMain (DeliveryNO, DeliveryDate, CustomerName, TotalMoney)"
+            " values (?, ?, ?, ?)",
+            {"S0000001", "2026-03-02 08:00:00", QStringLiteral("华东商贸"), 5}));
+        data::WriteConfigString("Main", "DeliveryNOBeginNum", "0000002");
+        addUser("xiaoli", "pw", QStringLiteral("普通用户"), QStringLiteral("有效"),
+                QStringLiteral("小李"));
+        masterdata::TfrmLogin login;
+        login.cbUserName->setCurrentText("xiaoli");
+        QTest::keyClicks(login.edtPWD, "pw");
+        login.imgLogin->click();
+        ASSERT_EQ(ui::Session().CurrentPower, QStringLiteral("普通用户"));
+    }
+};
 
+TEST_F(OrdinaryUserSequencesTest, StoresNotesButGetsTheTipsForTheAdministratorsActions) {
+    EXPECT_EQ(editor->edtCreateRealName->text(), QStringLiteral("小李"));
     keyLine(0, "mb", "2");
     ui.messages.clear();
     doubleClickList("S0000001");                   // change a note
@@ -490,8 +510,21 @@ TEST_F(EverydaySequencesTest, AnOrdinaryUserStoresNotesButGetsTheTipsForTheAdmin
     EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
     EXPECT_FALSE(editor->isLoadedNote());
     EXPECT_EQ(cell(0, TfrmPrint::ColQuantity), "2");  // the typed note is untouched
+
+    // The account window: no new accounts.
+    openTab(FormKind::User);
+    QWidget* users = page(FormKind::User);
+    users->findChild<QLineEdit*>("edtUserName")->setText("other");
+    users->findChild<QLineEdit*>("edtRealName")->setText(QStringLiteral("别人"));
+    users->findChild<QPushButton*>("btnAdd")->click();
+    EXPECT_EQ(count("select count(*) from tb_User where UserName = 'other'"), 0);
+
+    openTab(FormKind::Print);
     storeWithCtrlS();
     EXPECT_EQ(storedLines("S0000002"), QStringList{QStringLiteral("木板 张 2 12.5")});
+    EXPECT_EQ(count("select count(*) from tb_DeliveryMain where CreateRealName = ?",
+                    {QStringLiteral("小李")}),
+              1);
 }
 
 // Keyboard only: typing on a filled unit or remark cell replaces its text, as typing on a
