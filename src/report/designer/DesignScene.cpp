@@ -527,14 +527,9 @@ void DesignScene::finishResize() {
 
 void DesignScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) {
     ObjectItem* item = objectAt(event->scenePos());
-    if (item && (item->kind() == ObjectKind::Memo || item->kind() == ObjectKind::Barcode ||
-                 item->kind() == ObjectKind::Barcode2D)) {
+    if (item) {
         mode_ = Mode::None;
-        if (item->kind() == ObjectKind::Memo) {
-            emit editTextRequested(item->id());
-        } else {
-            emit editBarcodeRequested(item->id());
-        }
+        emit editRequested(item->id());
         event->accept();
         return;
     }

@@ -85,8 +85,8 @@ public:
     FontSpec defaultFont() const;
 
 signals:
-    void editTextRequested(report::ItemId id);
-    void editBarcodeRequested(report::ItemId id);
+    // An object double-clicked: its editor is wanted.
+    void editRequested(report::ItemId id);
     void selectionEdited();  // what the property panel shows may have changed
 
 public slots:

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -85,8 +86,7 @@ DesignerWindow::DesignerWindow(TemplateDocument* doc, PreviewSource source, QWid
     layout->addWidget(splitter, 1);
 
     connect(stack_, &QUndoStack::cleanChanged, this, &DesignerWindow::updateTitle);
-    connect(scene_, &DesignScene::editTextRequested, this, &DesignerWindow::editText);
-    connect(scene_, &DesignScene::editBarcodeRequested, this, &DesignerWindow::editBarcode);
+    connect(scene_, &DesignScene::editRequested, this, &DesignerWindow::editObject);
     connect(fields_, &FieldTree::fieldActivated, this, &DesignerWindow::insertField);
     connect(fields_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         scene_->setChosenField(FieldTree::expressionOf(item));
@@ -382,6 +382,42 @@ void DesignerWindow::preview() {
     }
     const auto shown = presenter->preview(prepared, data->title);
     if (!shown) ui::ShowError(shown.error());
+}
+
+void DesignerWindow::editObject(ItemId id) {
+    const ReportObject* o = doc_->object(id);
+    if (!o) return;
+    switch (o->kind) {
+        case ObjectKind::Memo:
+            editText(id);
+            break;
+        case ObjectKind::Barcode:
+        case ObjectKind::Barcode2D:
+            editBarcode(id);
+            break;
+        case ObjectKind::Picture:
+            editPicture(id);
+            break;
+        case ObjectKind::Line:
+        case ObjectKind::Shape:
+            break;  // nothing beyond what the panel holds
+    }
+}
+
+void DesignerWindow::editPicture(ItemId id) {
+    const ReportObject* o = doc_->object(id);
+    if (!o || o->kind != ObjectKind::Picture) return;
+    const QString path =
+        ui::Ui().openFileName(this, QStringLiteral("选择图片"), QString(),
+                              QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp *.gif)"));
+    if (path.isEmpty()) return;
+    const QImage image(path);
+    if (image.isNull()) {
+        ui::ShowError(QStringLiteral("无法读取图片文件“%1”。").arg(path));
+        return;
+    }
+    stack_->push(
+        new SetObjectPropertyCommand(doc_, {id}, QStringLiteral("Picture.PropData"), image));
 }
 
 void DesignerWindow::editText(ItemId id) {

@@ -47,9 +47,13 @@ public slots:
     bool save();
     bool saveAs();
     void preview();
+    // The editor of a double-clicked object: of a text, of a barcode or QR code, or a new
+    // picture for a picture.
+    void editObject(report::ItemId id);
     void editText(report::ItemId id);
     // The barcode dialog on a barcode or QR code; its result is one undo step.
     void editBarcode(report::ItemId id);
+    void editPicture(report::ItemId id);
     // A field double-clicked in the field tree.
     void insertField(const QString& expression);
     // Undo and redo show what they change: the page it is on, with the objects (or the band)

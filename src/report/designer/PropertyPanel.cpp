@@ -206,6 +206,11 @@ void PropertyPanel::rebuild() {
 void PropertyPanel::addRow(const QString& label, QWidget* editor, const QString& attr,
                            std::function<void()> refresh) {
     editor->setObjectName(QStringLiteral("prop_") + QString(attr).replace('.', '_'));
+    // Enter confirms what is typed in a box; the designer being a dialog, a button would
+    // otherwise take it as its click.
+    QList<QPushButton*> buttons = editor->findChildren<QPushButton*>();
+    if (auto* button = qobject_cast<QPushButton*>(editor)) buttons << button;
+    for (QPushButton* button : buttons) button->setAutoDefault(false);
     // A list as narrow as the column allows; what it shows is elided, its popup is as wide
     // as its longest entry.
     QList<QComboBox*> combos = editor->findChildren<QComboBox*>();

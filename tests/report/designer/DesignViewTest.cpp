@@ -293,7 +293,7 @@ TEST_F(DesignerTest, AlignAndSameSizeFollowTheFirstSelectedObject) {
     EXPECT_EQ(object("MemoDetailindex").left, ref.left) << "the reference stays";
 }
 
-TEST_F(DesignerTest, AnInsertedPictureIsEmbeddedInTheTemplate) {
+TEST_F(DesignerTest, AnInsertedPictureIsEmbeddedInTheTemplateAndADoubleClickReplacesIt) {
     open();
     QImage stamp(40, 20, QImage::Format_RGB32);
     stamp.fill(QColor(200, 30, 30));
@@ -309,11 +309,33 @@ TEST_F(DesignerTest, AnInsertedPictureIsEmbeddedInTheTemplate) {
     EXPECT_EQ(doc()->bandOf(o->id), footer);
     EXPECT_EQ(QSizeF(o->width, o->height), QSizeF(40, 20));
     const QString name = o->name;
+    const report::ItemId id = o->id;
+
+    // A double click puts another picture in, one step to undo; no file chosen, no change.
+    QImage signature(40, 20, QImage::Format_RGB32);
+    signature.fill(QColor(30, 30, 200));
+    const QString second = dir() + "/signature.png";
+    ASSERT_TRUE(signature.save(second));
+    const int steps = window->undoStack()->index();
+    ui.fileAnswers = {second};
+    QTest::mouseDClick(viewport(), Qt::LeftButton, {}, at(centerOf(name)));
+    const auto shown = [&] {
+        return doc()->object(id)->picture.convertToFormat(QImage::Format_RGB32);
+    };
+    EXPECT_EQ(shown(), signature);
+    EXPECT_EQ(window->undoStack()->index(), steps + 1);
+    QTest::mouseDClick(viewport(), Qt::LeftButton, {}, at(centerOf(name)));
+    EXPECT_EQ(window->undoStack()->index(), steps + 1);
+    window->action("actUndo")->trigger();
+    EXPECT_EQ(shown(), stamp);
+    window->action("actRedo")->trigger();
+
     ASSERT_TRUE(window->save());
     QFile::remove(file);
+    QFile::remove(second);
     const auto back = report::ReadTemplate(TemplatePath(kA4Fixed));
     ASSERT_TRUE(back.ok());
     report::Template t = back.value();
     ASSERT_NE(t.findObject(name), nullptr);
-    EXPECT_EQ(t.findObject(name)->picture.convertToFormat(QImage::Format_RGB32), stamp);
+    EXPECT_EQ(t.findObject(name)->picture.convertToFormat(QImage::Format_RGB32), signature);
 }

@@ -1,5 +1,6 @@
 // Barcodes and QR codes in the designer: put in with the tool, changed in the dialog a double
-// click opens, undone, saved, opened again and printed; and the property panel's width.
+// click opens, undone, saved, opened again and printed; and the property panel: its width and
+// the Enter key.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -337,4 +338,33 @@ TEST_F(DesignerTest, ThePropertyPanelFitsItsColumnAtTheCommonScreenSizes) {
         }
         window.reset();
     }
+}
+
+// Enter confirms a value typed into the panel and nothing else: no button of the panel is
+// pressed by it (the designer is a dialog, whose first button would otherwise take it).
+TEST_F(DesignerTest, EnterInThePanelConfirmsTheValueAndPressesNoButton) {
+    open();
+    PropertyPanel* panel = window->propertyPanel();
+    for (const QString& attr : {QStringLiteral("LeftMargin"), QStringLiteral("Name")}) {
+        if (attr == QLatin1String("Name")) scene()->selectObjects({id("Memo5")});
+        QWidget* editor = panel->editorFor(attr);
+        ASSERT_TRUE(editor) << attr.toStdString();
+        QWidget* typing = editor->focusProxy() ? editor->focusProxy() : editor;
+        if (auto* line = editor->findChild<QLineEdit*>()) typing = line;
+        typing->setFocus();
+        QApplication::processEvents();
+        if (auto* line = qobject_cast<QLineEdit*>(typing)) {
+            line->selectAll();
+            QTest::keyClicks(line, attr == QLatin1String("Name") ? "MemoDate" : "12");
+        }
+        QTest::keyClick(typing, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(ui.dialogs.isEmpty())
+            << attr.toStdString() << ": " << ui.dialogs.join(", ").toStdString();
+        EXPECT_TRUE(ui.messages.isEmpty()) << attr.toStdString();
+        EXPECT_TRUE(window->isVisible());
+        ui.dialogs.clear();
+    }
+    EXPECT_EQ(doc()->model().pages[0].leftMargin, 12);
+    EXPECT_EQ(object("MemoDate").id, id("MemoDate"));
 }
