@@ -150,7 +150,11 @@ void TfrmPrint::buildEditor() {
                            QStringLiteral("重置/清空已输入的内容"), QStringLiteral("clear"), gbAdd);
     btnAdd = new QPushButton(QStringLiteral("添加送货单"), gbAdd);
     btnEdit = new QPushButton(QStringLiteral("修改送货单"), gbAdd);
-    for (QPushButton* b : {btnAdd, btnEdit}) b->setMinimumWidth(110);
+    for (QPushButton* b : {btnAdd, btnEdit}) {
+        b->setMinimumWidth(110);
+        // Enter on the focused button presses it, as Space does.
+        b->setAutoDefault(true);
+    }
 
     lines = new NoteLinesModel(this);
     sgAdd = new LineGrid(lines, gbAdd);

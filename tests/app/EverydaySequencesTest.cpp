@@ -595,4 +595,26 @@ TEST_F(EverydaySequencesTest, ARestoreWarnsOfTheNoteNotStoredYetAndNoKeepsIt) {
     EXPECT_EQ(endRequests, 1);
 }
 
+// Keyboard only: Tab leaves the lines for the buttons, and Enter presses the focused one.
+TEST_F(EverydaySequencesTest, TabFromTheLinesAndEnterOnAButtonStoresTheNote) {
+    keyLine(0, "mb", "2");
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), editor->btnAdd);
+    key(Qt::Key_Return);
+    EXPECT_EQ(storedLines("S0000001"), QStringList{QStringLiteral("木板 张 2 12.5")});
+
+    enterOnList("S0000001");
+    ASSERT_TRUE(editor->isLoadedNote());
+    clickCell(0, TfrmPrint::ColQuantity);
+    type("5");
+    key(Qt::Key_Return);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), editor->btnEdit);
+    key(Qt::Key_Enter);
+    EXPECT_EQ(storedLines("S0000001"), QStringList{QStringLiteral("木板 张 5 12.5")});
+    EXPECT_FALSE(editor->isLoadedNote());
+    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
+}
+
 }  // namespace
