@@ -2,9 +2,11 @@
 // through the real widgets in the main window's tabs.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
@@ -462,6 +464,24 @@ TEST_F(EverydaySequencesTest, BackupAndAFailedRestoreWhileTheEditorIsOpenThenASt
     storeWithCtrlS();
     EXPECT_EQ(storedLines("S0000002"), QStringList{QStringLiteral("螺丝A 个 4 1.5")});
     EXPECT_EQ(listRowOf("S0000002"), 0);
+
+    // A backup nobody can log in to is refused after it was put in place: the database
+    // comes back, and the picker and a store work on it.
+    ASSERT_TRUE(data::ExecSql("update tb_User set Status = ?", {QStringLiteral("失效")}));
+    fixClock(QDateTime(QDate(2026, 3, 2), QTime(9, 31, 0)));
+    app::DoBackupDatabase();
+    ASSERT_TRUE(data::ExecSql("update tb_User set Status = ?", {QStringLiteral("有效")}));
+    const QStringList both = QDir(backups).entryList({"Data_*.bak"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(both.size(), 2);
+    ui.confirmAnswers = {true};
+    ui.fileAnswers = {backups + "/" + both.last()};
+    app::DoRestoreDatabase(main.get());
+    EXPECT_EQ(ui.last()->kind, ui::MessageKind::Error);
+    EXPECT_EQ(endRequests, 0);
+    keyLine(0, "ls01", "6");
+    storeWithCtrlS();
+    EXPECT_EQ(storedLines("S0000003"), QStringList{QStringLiteral("螺丝A 个 6 1.5")});
+    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 3);
 
     // A good restore brings the first note back alone, and ends the program.
     ui.confirmAnswers = {true};
