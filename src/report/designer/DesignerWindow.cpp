@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -307,6 +308,16 @@ void DesignerWindow::showEvent(QShowEvent* event) {
     // True scale when the paper fits, else its whole width; the page's top in view.
     if (view_->viewport()->width() < scene_->paper()->paperRect().width() + 40) view_->fitWidth();
     view_->ensureVisible(QRectF(scene_->paper()->paperRect().topLeft(), QSizeF(1, 1)), 20, 20);
+}
+
+void DesignerWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        scene_->setPendingInsert(std::nullopt);
+        panel_->discardTyping();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void DesignerWindow::commitTyping() {

@@ -64,6 +64,9 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Esc drops the insert tool and a value being typed into the panel; it does not close the
+    // designer as it would close a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QAction* addAction(QToolBar* bar, const QString& name, const QString& text,

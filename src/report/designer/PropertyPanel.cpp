@@ -1,6 +1,7 @@
 #include "report/designer/PropertyPanel.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
@@ -148,6 +149,15 @@ void PropertyPanel::sync() {
     } else {
         refresh();
     }
+}
+
+void PropertyPanel::discardTyping() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus)) return;
+    updating_ = true;  // leaving the box confirms nothing
+    focus->clearFocus();
+    updating_ = false;
+    refresh();
 }
 
 void PropertyPanel::refresh() {

@@ -38,6 +38,8 @@ public:
 public slots:
     // Follows the selection: rebuilt when what is shown changes, else only refreshed.
     void sync();
+    // Drops a value being typed into one of the boxes: the box shows the property again.
+    void discardTyping();
 
 private:
     void rebuild();

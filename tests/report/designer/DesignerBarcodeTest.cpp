@@ -355,7 +355,7 @@ TEST_F(DesignerTest, EnterInThePanelConfirmsTheValueAndPressesNoButton) {
         QApplication::processEvents();
         if (auto* line = qobject_cast<QLineEdit*>(typing)) {
             line->selectAll();
-            QTest::keyClicks(line, attr == QLatin1String("Name") ? "MemoDate" : "12");
+            QTest::keyClicks(line, attr == QLatin1String("Name") ? "MemoDate" : "15");
         }
         QTest::keyClick(typing, Qt::Key_Return);
         QApplication::processEvents();
@@ -365,6 +365,32 @@ TEST_F(DesignerTest, EnterInThePanelConfirmsTheValueAndPressesNoButton) {
         EXPECT_TRUE(window->isVisible());
         ui.dialogs.clear();
     }
-    EXPECT_EQ(doc()->model().pages[0].leftMargin, 12);
+    EXPECT_EQ(doc()->model().pages[0].leftMargin, 15);
     EXPECT_EQ(object("MemoDate").id, id("MemoDate"));
+}
+
+// Esc drops what is being typed into the panel and the insert tool, wherever the focus is;
+// the designer stays open.
+TEST_F(DesignerTest, EscDropsTheTypedValueAndTheToolAndKeepsTheDesignerOpen) {
+    open();
+    auto* margin =
+        qobject_cast<QAbstractSpinBox*>(window->propertyPanel()->editorFor("LeftMargin"));
+    ASSERT_TRUE(margin);
+    auto* line = margin->findChild<QLineEdit*>();
+    const double before = doc()->model().pages[0].leftMargin;
+    const QString shown = margin->text();
+    margin->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, "33");
+    QTest::keyClick(line, Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(doc()->model().pages[0].leftMargin, before);
+    EXPECT_EQ(margin->text(), shown);
+    EXPECT_EQ(window->undoStack()->count(), 0);
+
+    window->action("actInsertText")->trigger();
+    window->fieldTree()->setFocus();
+    QTest::keyClick(window->fieldTree(), Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(scene()->pendingInsert().has_value());
 }
