@@ -16,6 +16,7 @@
 
 #include "DesignerFixture.h"
 #include "delivery/DeliveryPrinting.h"
+#include "report/ReportPresenter.h"
 #include "report/ReportRenderer.h"
 #include "report/designer/BarcodeDialog.h"
 #include "report/designer/PropertyPanel.h"
@@ -58,6 +59,22 @@ struct BarcodeDialogScript {
         : previous(SetBarcodeDialogRunner(std::move(r))) {}
     ~BarcodeDialogScript() { SetBarcodeDialogRunner(previous); }
     BarcodeDialogRunner previous;
+};
+
+class RecordingPresenter : public ReportPresenter {
+public:
+    RecordingPresenter() { previous_ = SetPresenter(this); }
+    ~RecordingPresenter() override { SetPresenter(previous_); }
+    data::Expected<bool> preview(const PreparedReport& r, const QString&) override {
+        last = r;
+        return true;
+    }
+    data::Expected<bool> print(const PreparedReport&, const QString&) override { return false; }
+    data::Expected<bool> exportPdf(const PreparedReport&, const QString&) override { return false; }
+    PreparedReport last;
+
+private:
+    ReportPresenter* previous_;
 };
 
 void Choose(QComboBox* combo, const QVariant& data) {
@@ -393,4 +410,51 @@ TEST_F(DesignerTest, EscDropsTheTypedValueAndTheToolAndKeepsTheDesignerOpen) {
     QTest::keyClick(window->fieldTree(), Qt::Key_Escape);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(scene()->pendingInsert().has_value());
+}
+
+// A barcode dragged into another band and made a QR code, both undone and redone by the
+// keyboard, then previewed: the preview prints the QR code where it was put.
+TEST_F(DesignerTest, ABarcodeMovedMadeAQrCodeUndoneRedoneAndPreviewed) {
+    RecordingPresenter presenter;
+    open();
+    const ItemId header = doc()->findBandByName("PageHeader1");
+    const ItemId footer = doc()->findBandByName("Footer1");
+    window->action("actInsertBarcode")->trigger();
+    click(at(scene()->bandOrigin(header) + QPointF(500, 4)));
+    ASSERT_EQ(scene()->selectedObjects().size(), 1);
+    const ItemId id = scene()->selectedObjects().first();
+    const QString name = doc()->object(id)->name;
+    const QPointF grab = scene()->objectItem(id)->sceneObjectRect().topLeft() + QPointF(5, 5);
+    const QPoint from = at(grab);
+    drag(from,
+         window->view()->mapFromScene(QPointF(grab.x(), scene()->bandOrigin(footer).y() + 10)));
+    ASSERT_EQ(doc()->bandOf(id), footer);
+    {
+        BarcodeDialogScript script([](BarcodeDialog& d) {
+            Choose(d.cbBarType, QStringLiteral("bcCodeQR"));
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseDClick(viewport(), Qt::LeftButton, {}, at(centerOf(name)));
+    }
+    ASSERT_EQ(doc()->object(id)->kind, ObjectKind::Barcode2D);
+
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(doc()->object(id)->kind, ObjectKind::Barcode);
+    EXPECT_EQ(doc()->bandOf(id), footer);
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(doc()->bandOf(id), header);
+    for (int i = 0; i < 2; ++i) window->action("actRedo")->trigger();
+    EXPECT_EQ(doc()->bandOf(id), footer);
+    EXPECT_EQ(doc()->object(id)->kind, ObjectKind::Barcode2D);
+    EXPECT_EQ(scene()->selectedObjects(), QList<ItemId>{id});
+
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    ASSERT_FALSE(presenter.last.pages.isEmpty());
+    const PageItem* printed = nullptr;
+    for (const PageItem& i : presenter.last.pages[0].items) {
+        if (i.name == name) printed = &i;
+    }
+    ASSERT_TRUE(printed);
+    EXPECT_TRUE(printed->barcode.ok() && printed->barcode.twoD);
+    EXPECT_EQ(printed->text, QStringLiteral("SH20260101001")) << "the sample note's number";
 }
