@@ -391,16 +391,31 @@ TEST_F(EverydaySequencesTest, MasterDataChangedInOtherTabsReachesTheOpenEditor) 
     EXPECT_GE(unitBox->findText(QStringLiteral("箱")), 0);
     key(Qt::Key_Escape);
 
+    // The product's price changed: the picker offers the new one.
+    auto selectProduct = [products] {
+        const auto* list = products->findChild<QTableView*>("sgList");
+        for (int r = 0; r < list->model()->rowCount(); ++r) {
+            const QModelIndex name = list->model()->index(r, 3);
+            if (name.data().toString() != QStringLiteral("新品")) continue;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(name).center());
+            return true;
+        }
+        return false;
+    };
+    openTab(FormKind::Product);
+    ASSERT_TRUE(selectProduct());
+    products->findChild<QLineEdit*>("edtPrice")->setText("9");
+    products->findChild<QPushButton*>("btnUpdate")->click();
+    openTab(FormKind::Print);
+    keyLine(2, "xp", "1");
+    EXPECT_EQ(cell(2, TfrmPrint::ColPrice), "9.00");
+    editor->sgAdd->setCurrentCell(2, TfrmPrint::ColProduct);
+    editor->mnCleanSGInput->trigger();
+
     // The product deleted while the note shows it: the note keeps its text and stores.
     openTab(FormKind::Product);
-    const auto* list = products->findChild<QTableView*>("sgList");
-    int row = -1;
-    for (int r = 0; r < list->model()->rowCount(); ++r) {
-        if (list->model()->index(r, 3).data().toString() == QStringLiteral("新品")) row = r;
-    }
-    ASSERT_GE(row, 0);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualRect(list->model()->index(row, 2)).center());
+    ASSERT_TRUE(selectProduct());
     products->findChild<QPushButton*>("btnDelete")->click();
     ASSERT_EQ(count("select count(*) from tb_Product where Name = ?", {QStringLiteral("新品")}), 0);
     openTab(FormKind::Print);
@@ -422,6 +437,13 @@ TEST_F(EverydaySequencesTest, ADuplicateNameIsRefusedInEveryMasterDataWindow) {
     for (int i = 0; i < 5; ++i) customers->findChild<QLineEdit*>(boxes[i])->setText(values[i]);
     customers->findChild<QPushButton*>("btnAdd")->click();
     EXPECT_EQ(count("select count(*) from tb_Customer"), 1);
+
+    openTab(FormKind::Product);
+    QWidget* products = page(FormKind::Product);
+    products->findChild<QLineEdit*>("edtName")->setText(QStringLiteral("木板"));
+    products->findChild<QLineEdit*>("edtPrice")->setText("1");
+    products->findChild<QPushButton*>("btnAdd")->click();
+    EXPECT_EQ(count("select count(*) from tb_Product"), 2);
 
     for (const FormKind kind : {FormKind::ProductUnit, FormKind::Remark}) {
         openTab(kind);
