@@ -52,20 +52,20 @@ public:
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
         const int side = std::max(1, std::min(size.width(), size.height()));
         const bool selected = mode == QIcon::Selected;
-        const qint64 key = side * 2 + (selected ? 1 : 0);
+        const bool disabled = mode == QIcon::Disabled;
+        // Every mode is kept once drawn: a disabled button is painted as often as any other.
+        const qint64 key = side * 3 + (selected ? 1 : disabled ? 2 : 0);
         auto it = cache_.constFind(key);
         if (it != cache_.constEnd()) return *it;
         QPixmap p = render(selected ? selected_ : normal_, side);
-        if (mode == QIcon::Disabled) {
-            QImage faded = p.toImage();
-            for (int y = 0; y < faded.height(); ++y) {
-                for (int x = 0; x < faded.width(); ++x) {
-                    QColor c = faded.pixelColor(x, y);
-                    c.setAlphaF(c.alphaF() * 0.4);
-                    faded.setPixelColor(x, y, c);
-                }
-            }
-            return QPixmap::fromImage(faded);
+        if (disabled) {
+            QPixmap faded(p.size());
+            faded.fill(Qt::transparent);
+            QPainter painter(&faded);
+            painter.setOpacity(0.4);
+            painter.drawPixmap(0, 0, p);
+            painter.end();
+            p = faded;
         }
         cache_.insert(key, p);
         return p;

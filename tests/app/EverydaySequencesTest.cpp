@@ -31,6 +31,7 @@
 #include "masterdata/TfrmLogin.h"
 #include "report/PreparedReport.h"
 #include "report/ReportPresenter.h"
+#include "support/RecordingPresenter.h"
 
 using app::FormKind;
 using app::TfrmMain;
@@ -60,38 +61,6 @@ QStringList storedLines(const QString& number) {
     }
     return out;
 }
-
-// Keeps what would be previewed or printed instead of showing it.
-class KeptPresenter : public report::ReportPresenter {
-public:
-    KeptPresenter() { previous_ = report::SetPresenter(this); }
-    ~KeptPresenter() override { report::SetPresenter(previous_); }
-    data::Expected<bool> preview(const report::PreparedReport& r, const QString& t) override {
-        calls << "preview:" + t;
-        last = r;
-        return true;
-    }
-    data::Expected<bool> print(const report::PreparedReport& r, const QString& t) override {
-        calls << "print:" + t;
-        last = r;
-        return true;
-    }
-    data::Expected<bool> exportPdf(const report::PreparedReport&, const QString& t) override {
-        calls << "pdf:" + t;
-        return true;
-    }
-    bool shows(const QString& text) const {
-        for (const report::PreparedPage& p : last.pages) {
-            if (!p.itemsWithText(text).isEmpty()) return true;
-        }
-        return false;
-    }
-    QStringList calls;
-    report::PreparedReport last;
-
-private:
-    report::ReportPresenter* previous_;
-};
 
 class EverydaySequencesTest : public ShellTest {
 protected:
@@ -221,7 +190,7 @@ protected:
 };
 
 TEST_F(EverydaySequencesTest, NewNoteStoredLoadedCorrectedPreviewedDeletedAndTheNextStored) {
-    KeptPresenter presenter;
+    testsupport::RecordingPresenter presenter;
     typeCustomer("HD");
     EXPECT_EQ(editor->edtCustomerAddress->text(), QStringLiteral("杭州西湖"));
     key(Qt::Key_Return);  // on to the lines

@@ -18,6 +18,7 @@
 #include "delivery/DeliveryPrinting.h"
 #include "delivery/DeliveryStore.h"
 #include "report/ReportPresenter.h"
+#include "support/RecordingPresenter.h"
 #include "support/RecordingUi.h"
 #include "support/TestSupport.h"
 #include "ui/Session.h"
@@ -27,30 +28,6 @@ using delivery::DeliveryListPanel;
 namespace {
 
 const QDateTime kNow(QDate(2026, 3, 15), QTime(10, 0, 0));
-
-// Records what reaches the preview window or the printer: title and page count.
-class PagePresenter : public report::ReportPresenter {
-public:
-    PagePresenter() { previous_ = report::SetPresenter(this); }
-    ~PagePresenter() override { report::SetPresenter(previous_); }
-    data::Expected<bool> preview(const report::PreparedReport& r, const QString& t) override {
-        return record("preview", r, t);
-    }
-    data::Expected<bool> print(const report::PreparedReport& r, const QString& t) override {
-        return record("print", r, t);
-    }
-    data::Expected<bool> exportPdf(const report::PreparedReport& r, const QString& t) override {
-        return record("pdf", r, t);
-    }
-    QStringList calls;
-
-private:
-    bool record(const char* how, const report::PreparedReport& r, const QString& title) {
-        calls << QStringLiteral("%1:%2:%3").arg(how, title).arg(r.pages.size());
-        return true;
-    }
-    report::ReportPresenter* previous_;
-};
 
 class DeliveryListPanelTest : public testsupport::DataFolderTest {
 protected:
@@ -110,7 +87,7 @@ protected:
 TEST_F(DeliveryListPanelTest, EveryReloadSelectsTheFirstRowSoTheNewestNotePrintsAtOnce) {
     store("A1", kNow.addDays(-1));
     store("A2", kNow);
-    PagePresenter presenter;
+    testsupport::RecordingPresenter presenter;
     open();
     EXPECT_EQ(current(), "A2");
     EXPECT_EQ(panel.selectedNumbers(), QStringList{"A2"});
@@ -124,7 +101,8 @@ TEST_F(DeliveryListPanelTest, EveryReloadSelectsTheFirstRowSoTheNewestNotePrints
     EXPECT_EQ(current(), "A3");
     EXPECT_EQ(panel.selectedNumbers(), QStringList{"A3"});
     panel.btnPrintDelivery->click();
-    EXPECT_EQ(presenter.calls, QStringList{QStringLiteral("print:送货单 A3:%1").arg(pages("A3"))});
+    EXPECT_EQ(presenter.calls, QStringList{QStringLiteral("print:送货单 A3")});
+    EXPECT_EQ(presenter.pages, QList<int>{pages("A3")});
 
     // A filter change and a delete reload the list: again its first row.
     click(2);
@@ -140,7 +118,7 @@ TEST_F(DeliveryListPanelTest, EveryReloadSelectsTheFirstRowSoTheNewestNotePrints
     ASSERT_TRUE(delivery::DeleteDelivery("A2"));
     panel.refresh();
     EXPECT_EQ(current(), "<none>");
-    presenter.calls.clear();
+    presenter.clear();
     panel.imgPreviewDelivery->click();
     EXPECT_TRUE(presenter.calls.isEmpty());
     ASSERT_NE(ui.last(), nullptr);
@@ -151,7 +129,7 @@ TEST_F(DeliveryListPanelTest, SeveralSelectedNotesGoOutAsOneJobInListOrder) {
     store("B1", kNow.addDays(-2), 30);  // more than one page
     store("B2", kNow.addDays(-1));
     store("B3", kNow);
-    PagePresenter presenter;
+    testsupport::RecordingPresenter presenter;
     open();
     click(0);
     click(2, Qt::ControlModifier);
@@ -163,13 +141,13 @@ TEST_F(DeliveryListPanelTest, SeveralSelectedNotesGoOutAsOneJobInListOrder) {
     panel.mniPrintDelivery->trigger();
     const int b1 = pages("B1"), b2 = pages("B2"), b3 = pages("B3");
     ASSERT_GT(b1, 1);
-    EXPECT_EQ(presenter.calls,
-              (QStringList{QStringLiteral("preview:送货单 B3 等 2 张:%1").arg(b3 + b1),
-                           QStringLiteral("print:送货单 B3 等 3 张:%1").arg(b3 + b2 + b1)}));
+    EXPECT_EQ(presenter.calls, (QStringList{QStringLiteral("preview:送货单 B3 等 2 张"),
+                                            QStringLiteral("print:送货单 B3 等 3 张")}));
+    EXPECT_EQ(presenter.pages, (QList<int>{b3 + b1, b3 + b2 + b1}));
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.texts().join("|").toStdString();
 
     // A missing template stops the whole job with its name.
-    presenter.calls.clear();
+    presenter.clear();
     ASSERT_TRUE(QFile::remove(delivery::TemplateFilePath(panel.cbTemplate->currentText())));
     panel.btnPrintDelivery->click();
     EXPECT_TRUE(presenter.calls.isEmpty());
@@ -189,7 +167,7 @@ TEST_F(DeliveryListPanelTest, PrintingAWholeLongListIsAskedFirst) {
         }
         ASSERT_TRUE(tx.commit());
     }
-    PagePresenter presenter;
+    testsupport::RecordingPresenter presenter;
     open();
     panel.sgList->setFocus();
     QTest::keyClick(panel.sgList, Qt::Key_A, Qt::ControlModifier);

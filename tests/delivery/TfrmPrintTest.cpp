@@ -26,6 +26,7 @@
 #include "masterdata/NameTableStore.h"
 #include "masterdata/ProductStore.h"
 #include "report/ReportPresenter.h"
+#include "support/RecordingPresenter.h"
 #include "support/RecordingUi.h"
 #include "support/TestSupport.h"
 #include "ui/Session.h"
@@ -558,31 +559,8 @@ TEST_F(TfrmPrintTest, DoubleClickBringsTheNumberingFormsTabForwardInsteadOfASeco
     EXPECT_EQ(forms, 1);
 }
 
-// Records which note went to preview or printer instead of opening a window.
-class NotePresenter : public report::ReportPresenter {
-public:
-    NotePresenter() { previous_ = report::SetPresenter(this); }
-    ~NotePresenter() override { report::SetPresenter(previous_); }
-    data::Expected<bool> preview(const report::PreparedReport&, const QString& t) override {
-        calls << "preview:" + t;
-        return true;
-    }
-    data::Expected<bool> print(const report::PreparedReport&, const QString& t) override {
-        calls << "print:" + t;
-        return true;
-    }
-    data::Expected<bool> exportPdf(const report::PreparedReport&, const QString& t) override {
-        calls << "pdf:" + t;
-        return true;
-    }
-    QStringList calls;
-
-private:
-    report::ReportPresenter* previous_;
-};
-
 TEST_F(TfrmPrintTest, EverybodyPrintsTheSelectedNoteWithTheChosenTemplate) {
-    NotePresenter presenter;
+    testsupport::RecordingPresenter presenter;
     ui::Session().CurrentPower.clear();
     form->gbList->btnPrintDelivery->click();  // nothing listed yet
     ASSERT_NE(ui.last(), nullptr);

@@ -16,6 +16,7 @@
 #include "delivery/MoneyText.h"
 #include "report/ReportPresenter.h"
 #include "report/TextBlock.h"
+#include "support/RecordingPresenter.h"
 #include "support/TestSupport.h"
 
 using delivery::PrintMode;
@@ -69,32 +70,6 @@ const report::PageItem* Item(const report::PreparedPage& page, const QString& na
     }
     return nullptr;
 }
-
-class RecordingPresenter : public report::ReportPresenter {
-public:
-    RecordingPresenter() { previous_ = report::SetPresenter(this); }
-    ~RecordingPresenter() override { report::SetPresenter(previous_); }
-    data::Expected<bool> preview(const report::PreparedReport& r, const QString& t) override {
-        calls << "preview:" + t;
-        last = r;
-        return true;
-    }
-    data::Expected<bool> print(const report::PreparedReport& r, const QString& t) override {
-        calls << "print:" + t;
-        last = r;
-        return true;
-    }
-    data::Expected<bool> exportPdf(const report::PreparedReport& r, const QString& t) override {
-        calls << "pdf:" + t;
-        last = r;
-        return true;
-    }
-    QStringList calls;
-    report::PreparedReport last;
-
-private:
-    report::ReportPresenter* previous_;
-};
 
 class PrintDeliveryTest : public testsupport::DataFolderTest {};
 class PrintDeliveryPostgresTest : public testsupport::PostgresDataFolderTest {};
@@ -190,7 +165,7 @@ TEST_F(PrintDeliveryTest, FailuresAreReportedNotPrinted) {
         {"SH1", "nomargin", QStringLiteral("纸张大小或页边距无效")},
         {"SH1' OR '1'='1", kShipped[0], QStringLiteral("不存在")},
     };
-    RecordingPresenter presenter;
+    testsupport::RecordingPresenter presenter;
     for (const auto& c : cases) {
         const auto r = delivery::PresentDelivery(c.no, c.templateName, PrintMode::Print);
         ASSERT_FALSE(r.ok()) << c.templateName.toStdString();
@@ -202,7 +177,7 @@ TEST_F(PrintDeliveryTest, FailuresAreReportedNotPrinted) {
 TEST_F(PrintDeliveryTest, ModesReachThePresenterWithTheRequestedNote) {
     InsertNote("SH-A", 2);
     InsertNote("SH-B", 5);
-    RecordingPresenter presenter;
+    testsupport::RecordingPresenter presenter;
     const QString t = kShipped[3];
     ASSERT_TRUE(delivery::PresentDelivery("SH-A", t, PrintMode::Preview).ok());
     EXPECT_EQ(TextsOf(presenter.last.pages[0], "MemoNO"), QStringList{"NO. SH-A"});

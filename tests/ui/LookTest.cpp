@@ -104,4 +104,22 @@ TEST_F(LookTest, NamedPanelsGetTheirBordersOnTheSidesThatHaveThem) {
     }
 }
 
+// A disabled button shows its icon faded to two fifths, and the same pixels at every paint.
+TEST_F(LookTest, DisabledIconsAreTheIconFaded) {
+    const QIcon icon = ui::LoadIcon(QStringLiteral("refresh"));
+    const QImage normal = icon.pixmap(32, QIcon::Normal).toImage();
+    const QImage faded = icon.pixmap(32, QIcon::Disabled).toImage();
+    ASSERT_EQ(faded.size(), normal.size());
+    int opaque = 0;
+    for (int y = 0; y < normal.height(); ++y) {
+        for (int x = 0; x < normal.width(); ++x) {
+            const int a = qAlpha(normal.pixel(x, y));
+            EXPECT_NEAR(qAlpha(faded.pixel(x, y)), a * 0.4, 1.5) << x << "," << y;
+            opaque += a == 255;
+        }
+    }
+    EXPECT_GT(opaque, 0);
+    EXPECT_EQ(icon.pixmap(32, QIcon::Disabled).toImage(), faded);
+}
+
 }  // namespace

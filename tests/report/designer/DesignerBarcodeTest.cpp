@@ -21,6 +21,7 @@
 #include "report/designer/BarcodeDialog.h"
 #include "report/designer/PropertyPanel.h"
 #include "report/designer/SampleNote.h"
+#include "support/RecordingPresenter.h"
 #include "ui/Look.h"
 
 using namespace designertest;
@@ -59,22 +60,6 @@ struct BarcodeDialogScript {
         : previous(SetBarcodeDialogRunner(std::move(r))) {}
     ~BarcodeDialogScript() { SetBarcodeDialogRunner(previous); }
     BarcodeDialogRunner previous;
-};
-
-class RecordingPresenter : public ReportPresenter {
-public:
-    RecordingPresenter() { previous_ = SetPresenter(this); }
-    ~RecordingPresenter() override { SetPresenter(previous_); }
-    data::Expected<bool> preview(const PreparedReport& r, const QString&) override {
-        last = r;
-        return true;
-    }
-    data::Expected<bool> print(const PreparedReport&, const QString&) override { return false; }
-    data::Expected<bool> exportPdf(const PreparedReport&, const QString&) override { return false; }
-    PreparedReport last;
-
-private:
-    ReportPresenter* previous_;
 };
 
 void Choose(QComboBox* combo, const QVariant& data) {
@@ -415,7 +400,7 @@ TEST_F(DesignerTest, EscDropsTheTypedValueAndTheToolAndKeepsTheDesignerOpen) {
 // A barcode dragged into another band and made a QR code, both undone and redone by the
 // keyboard, then previewed: the preview prints the QR code where it was put.
 TEST_F(DesignerTest, ABarcodeMovedMadeAQrCodeUndoneRedoneAndPreviewed) {
-    RecordingPresenter presenter;
+    testsupport::RecordingPresenter presenter;
     open();
     const ItemId header = doc()->findBandByName("PageHeader1");
     const ItemId footer = doc()->findBandByName("Footer1");

@@ -26,30 +26,13 @@
 #include "report/designer/commands/MoveObjectsCommand.h"
 #include "report/designer/commands/SetBackgroundCommand.h"
 #include "report/designer/commands/SetPagePropertyCommand.h"
+#include "support/RecordingPresenter.h"
 
 using namespace designertest;
 using namespace report;
 using namespace report::designer;
 
 namespace {
-
-class RecordingPresenter : public ReportPresenter {
-public:
-    RecordingPresenter() { previous_ = SetPresenter(this); }
-    ~RecordingPresenter() override { SetPresenter(previous_); }
-    data::Expected<bool> preview(const PreparedReport& r, const QString& t) override {
-        titles << t;
-        last = r;
-        return true;
-    }
-    data::Expected<bool> print(const PreparedReport&, const QString&) override { return false; }
-    data::Expected<bool> exportPdf(const PreparedReport&, const QString&) override { return false; }
-    QStringList titles;
-    PreparedReport last;
-
-private:
-    ReportPresenter* previous_;
-};
 
 QStringList Texts(const PreparedReport& r) {
     QStringList out;
@@ -130,12 +113,12 @@ TEST_F(DesignerTest, SaveAsWritesACopyIntoTheTemplateFolder) {
 
 TEST_F(DesignerTest, PreviewShowsTheChosenNoteOrASampleWithoutSaving) {
     open();
-    RecordingPresenter presenter;
+    testsupport::RecordingPresenter presenter;
     const QByteArray original = FileBytes(TemplatePath(kA4Fixed));
     scene()->selectObjects({id("MemoCaption")});
     window->undoStack()->push(new EditTextCommand(doc(), id("MemoCaption"), {"出库单", "", ""}));
     window->action("actPreview")->trigger();
-    ASSERT_EQ(presenter.titles, QStringList{QStringLiteral("示例送货单")});
+    ASSERT_EQ(presenter.calls, QStringList{QStringLiteral("preview:示例送货单")});
     const QStringList texts = Texts(presenter.last);
     EXPECT_TRUE(texts.contains(QStringLiteral("出库单")));
     EXPECT_TRUE(texts.contains(QStringLiteral("客户名称：示例客户有限公司")));
@@ -149,8 +132,8 @@ TEST_F(DesignerTest, PreviewShowsTheChosenNoteOrASampleWithoutSaving) {
         return std::optional<PreviewData>(d);
     });
     other.preview();
-    ASSERT_EQ(presenter.titles.size(), 2);
-    EXPECT_EQ(presenter.titles[1], QStringLiteral("送货单 SH1"));
+    ASSERT_EQ(presenter.calls.size(), 2);
+    EXPECT_EQ(presenter.calls[1], QStringLiteral("preview:送货单 SH1"));
     EXPECT_TRUE(Texts(presenter.last).contains(QStringLiteral("客户名称：华南五金")));
 }
 
@@ -290,12 +273,12 @@ TEST_F(DesignerTest, FontColourChosenInThePanelIsOneUndoStepAndIsSaved) {
 
 TEST_F(DesignerTest, F5PreviewsTheTemplateAsEditedOrSaysWhyItCannot) {
     open();
-    RecordingPresenter presenter;
+    testsupport::RecordingPresenter presenter;
     // Margins wider than the paper: nothing to lay out.
     window->undoStack()->push(new SetPagePropertyCommand(
         doc(), 0, {{QStringLiteral("LeftMargin"), 150.0}, {QStringLiteral("RightMargin"), 100.0}}));
     QTest::keyClick(window.get(), Qt::Key_F5);
-    EXPECT_TRUE(presenter.titles.isEmpty());
+    EXPECT_TRUE(presenter.calls.isEmpty());
     ASSERT_TRUE(ui.last());
     EXPECT_EQ(ui.last()->kind, ui::MessageKind::Error);
     EXPECT_TRUE(ui.last()->text.startsWith(QStringLiteral("模板无法预览：")))
@@ -313,7 +296,7 @@ TEST_F(DesignerTest, F5PreviewsTheTemplateAsEditedOrSaysWhyItCannot) {
     }());
     ASSERT_NE(stamp, 0u);
     QTest::keyClick(window.get(), Qt::Key_F5);
-    ASSERT_EQ(presenter.titles, QStringList{QStringLiteral("示例送货单")});
+    ASSERT_EQ(presenter.calls, QStringList{QStringLiteral("preview:示例送货单")});
     EXPECT_TRUE(Texts(presenter.last).contains(QStringLiteral("已审核")))
         << "objects on the page itself are previewed";
 }
@@ -491,7 +474,7 @@ TEST_F(DesignerTest, AQrCodesKindIsChangedInThePanel) {
 // A value typed into the panel and not confirmed yet (the cursor still in its box) is what
 // Ctrl+S saves, F5 previews and closing asks about.
 TEST_F(DesignerTest, AValueStillBeingTypedInThePanelIsSavedPreviewedAndAskedAbout) {
-    RecordingPresenter presenter;
+    testsupport::RecordingPresenter presenter;
     open();
     scene()->selectObjects({id("MemoCaption")});
     auto* text = qobject_cast<QLineEdit*>(window->propertyPanel()->editorFor("Text"));
@@ -502,7 +485,7 @@ TEST_F(DesignerTest, AValueStillBeingTypedInThePanelIsSavedPreviewedAndAskedAbou
     text->selectAll();
     text->insert(QStringLiteral("出库单"));  // typed, not confirmed
     QTest::keyClick(window.get(), Qt::Key_F5);
-    ASSERT_EQ(presenter.titles.size(), 1);
+    ASSERT_EQ(presenter.calls.size(), 1);
     EXPECT_TRUE(Texts(presenter.last).contains(QStringLiteral("出库单")));
     EXPECT_TRUE(text->hasFocus()) << "the cursor stays where the user types";
 
