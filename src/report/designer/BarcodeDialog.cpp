@@ -21,6 +21,7 @@
 #include "report/ReportRenderer.h"
 #include "report/TemplateProperties.h"
 #include "report/designer/DesignItems.h"
+#include "report/designer/DialogParts.h"
 #include "report/designer/FieldTree.h"
 #include "report/designer/SampleNote.h"
 
@@ -244,12 +245,7 @@ BarcodeDialog::BarcodeDialog(const ReportObject& barcode, QWidget* parent)
     columns->addLayout(form, 3);
     columns->addLayout(right, 2);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)
-        ->setObjectName(QStringLiteral("btnOK"));
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);

@@ -23,6 +23,7 @@
 #include "report/designer/BarcodeDialog.h"
 #include "report/designer/DesignScene.h"
 #include "report/designer/DesignView.h"
+#include "report/designer/DialogParts.h"
 #include "report/designer/FieldTree.h"
 #include "report/designer/PropertyPanel.h"
 #include "report/designer/SampleNote.h"
@@ -418,17 +419,10 @@ void DesignerWindow::editObject(ItemId id) {
 void DesignerWindow::editPicture(ItemId id) {
     const ReportObject* o = doc_->object(id);
     if (!o || o->kind != ObjectKind::Picture) return;
-    const QString path =
-        ui::Ui().openFileName(this, QStringLiteral("选择图片"), QString(),
-                              QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp *.gif)"));
-    if (path.isEmpty()) return;
-    const QImage image(path);
-    if (image.isNull()) {
-        ui::ShowError(QStringLiteral("无法读取图片文件“%1”。").arg(path));
-        return;
-    }
+    const std::optional<QImage> image = ChoosePicture(this);
+    if (!image) return;
     stack_->push(
-        new SetObjectPropertyCommand(doc_, {id}, QStringLiteral("Picture.PropData"), image));
+        new SetObjectPropertyCommand(doc_, {id}, QStringLiteral("Picture.PropData"), *image));
 }
 
 void DesignerWindow::editText(ItemId id) {

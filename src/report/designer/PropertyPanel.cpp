@@ -25,6 +25,7 @@
 #include "report/designer/Background.h"
 #include "report/designer/BarcodeDialog.h"
 #include "report/designer/DesignScene.h"
+#include "report/designer/DialogParts.h"
 #include "report/designer/SampleNote.h"
 #include "report/designer/commands/SetBackgroundCommand.h"
 #include "report/designer/commands/SetBandPropertyCommand.h"
@@ -324,16 +325,7 @@ QWidget* PropertyPanel::editorFor(const PropertyFormat& f, std::function<QVarian
         case PropertyType::Picture: {
             auto* button = new QPushButton(QStringLiteral("选择图片…"), body_);
             connect(button, &QPushButton::clicked, this, [=, this] {
-                const QString path = ui::Ui().openFileName(
-                    this, QStringLiteral("选择图片"), QString(),
-                    QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp *.gif)"));
-                if (path.isEmpty()) return;
-                const QImage image(path);
-                if (image.isNull()) {
-                    ui::ShowError(QStringLiteral("无法读取图片文件“%1”。").arg(path));
-                    return;
-                }
-                guarded(image);
+                if (const std::optional<QImage> image = ChoosePicture(this)) guarded(*image);
             });
             *refresh = [] {};
             return button;

@@ -11,6 +11,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "report/designer/DialogParts.h"
 #include "report/designer/FieldTree.h"
 
 namespace report::designer {
@@ -99,12 +100,7 @@ TextEditorDialog::TextEditorDialog(const QString& text, const QString& formatKin
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)
-        ->setObjectName(QStringLiteral("btnOK"));
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(this);
     connect(fields, &FieldTree::fieldActivated, this, &TextEditorDialog::insertField);
 
     auto* layout = new QVBoxLayout(this);
