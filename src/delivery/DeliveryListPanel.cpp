@@ -157,6 +157,13 @@ void DeliveryListPanel::addStored(const QString& deliveryNO) {
         selectFirstRow();
     } else {
         refresh();
+        // Not listed under the filter (a note dated before today under 当天单据): the first row
+        // is another note, which a print right after the store must not take for this one.
+        const ListRow* current = currentNote();
+        if (!current || current->deliveryNO.compare(deliveryNO, Qt::CaseInsensitive) != 0) {
+            sgList->selectionModel()->clearSelection();
+            sgList->selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+        }
     }
 }
 

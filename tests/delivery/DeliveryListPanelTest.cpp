@@ -125,6 +125,30 @@ TEST_F(DeliveryListPanelTest, EveryReloadSelectsTheFirstRowSoTheNewestNotePrints
     EXPECT_EQ(ui.last()->kind, ui::MessageKind::Tip);
 }
 
+// Under 当天单据 a note stored with an earlier date is not listed: nothing is selected then, so
+// printing right after the store cannot print the newest listed note in its place.
+TEST_F(DeliveryListPanelTest, ANoteStoredOutsideTheFilterLeavesNothingToPrintByMistake) {
+    store("T1", kNow);
+    testsupport::RecordingPresenter presenter;
+    open();
+    panel.cbListFilter->setCurrentIndex(1);  // 当天单据
+    store("BACK", kNow.addDays(-3));
+    panel.addStored("BACK");
+    EXPECT_EQ(panel.listModel->rowCount(), 1);
+    EXPECT_EQ(current(), "<none>");
+    panel.btnPrintDelivery->click();
+    EXPECT_TRUE(presenter.calls.isEmpty());
+    ASSERT_NE(ui.last(), nullptr);
+    EXPECT_EQ(ui.last()->kind, ui::MessageKind::Tip);
+
+    // A note dated today is listed on top and printed as before.
+    store("T2", kNow);
+    panel.addStored("T2");
+    EXPECT_EQ(current(), "T2");
+    panel.btnPrintDelivery->click();
+    EXPECT_EQ(presenter.calls, QStringList{QStringLiteral("print:送货单 T2")});
+}
+
 TEST_F(DeliveryListPanelTest, SeveralSelectedNotesGoOutAsOneJobInListOrder) {
     store("B1", kNow.addDays(-2), 30);  // more than one page
     store("B2", kNow.addDays(-1));
