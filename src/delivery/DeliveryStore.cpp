@@ -34,6 +34,11 @@ QString placeholders(int count) {
     return marks.join(',');
 }
 
+// A number of a line as stored: empty text (a price not given) stays empty.
+QVariant numberParam(const QString& text) {
+    return text.isEmpty() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(TextToDouble(text));
+}
+
 bool insertDeliveryMain(const PreparedNote& note) {
     static data::PreparedStatement insert(
         " insert into tb_DeliveryMain "
@@ -77,8 +82,8 @@ bool insertDeliveryDetail(const PreparedNote& note) {
         for (int i = first; i < first + lines; ++i) {
             const NoteLine& line = note.lines.at(i);
             params << i + 1 << note.deliveryNO << line.product << line.unit
-                   << TextToDouble(line.price) << TextToDouble(line.quantity)
-                   << TextToDouble(line.amount) << line.remark;
+                   << numberParam(line.price) << numberParam(line.quantity)
+                   << numberParam(line.amount) << line.remark;
             for (int k = 8; k >= 0; --k) params << GetMoneyDigit(line.amount, positions[k]);
         }
         if (!detailInsert(lines).exec(params)) return false;
@@ -157,8 +162,10 @@ data::Expected<PreparedNote> CheckInput(const NoteInput& input) {
     for (int row = 0; row < input.lines.size(); ++row) {
         const NoteLine& in = input.lines.at(row);
         const int lineNo = row + 1;
-        if (in.amount.trimmed().isEmpty()) continue;
-        const std::optional<Decimal> amount = Decimal::parse(in.amount);
+        // A line that names what was delivered is kept even without an amount (goods given
+        // free, a price not known yet): dropping it would leave the goods off the note.
+        const bool named = !in.product.trimmed().isEmpty() || !in.remark.trimmed().isEmpty();
+        if (in.amount.trimmed().isEmpty() && !named) continue;
         auto bad = [&](const QString& what, const QString& text) {
             return Result::failure(
                 QStringLiteral("第 %1 行的%2“%3”不是有效的数字，送货单没有保存。\r\r"
@@ -166,11 +173,20 @@ data::Expected<PreparedNote> CheckInput(const NoteInput& input) {
                     .arg(lineNo)
                     .arg(what, text));
         };
+        const std::optional<Decimal> amount =
+            in.amount.trimmed().isEmpty() ? Decimal() : Decimal::parse(in.amount);
         if (!amount) return bad(QStringLiteral("金额"), in.amount);
-        if (amount->rounded2().isZero()) continue;
-        const std::optional<Decimal> quantity = Decimal::parse(in.quantity);
+        const bool free = amount->rounded2().isZero();
+        if (free && !named) continue;
+        // On a line without an amount an empty quantity or price stays empty (no number the
+        // user did not type); one that was typed must be a number.
+        auto number = [&](const QString& text) -> std::optional<Decimal> {
+            if (free && text.trimmed().isEmpty()) return Decimal();
+            return Decimal::parse(text);
+        };
+        const std::optional<Decimal> quantity = number(in.quantity);
         if (!quantity) return bad(QStringLiteral("数量"), in.quantity);
-        const std::optional<Decimal> price = Decimal::parse(in.price);
+        const std::optional<Decimal> price = number(in.price);
         if (!price) return bad(QStringLiteral("单价"), in.price);
 
         // The quantity is kept as typed: rounding it would change what was delivered. Price
@@ -178,8 +194,8 @@ data::Expected<PreparedNote> CheckInput(const NoteInput& input) {
         NoteLine line;
         line.product = in.product.trimmed();
         line.unit = in.unit.trimmed();
-        line.quantity = quantity->toText();
-        line.price = price->toFixed2();
+        line.quantity = in.quantity.trimmed().isEmpty() ? QString() : quantity->toText();
+        line.price = in.price.trimmed().isEmpty() ? QString() : price->toFixed2();
         line.amount = amount->toFixed2();
         line.remark = in.remark.trimmed();
         note.lines << line;
@@ -480,7 +496,7 @@ QList<NoteLine> DeliveryLines(const QString& deliveryNO) {
         r.product = query.value(0).toString();
         r.unit = query.value(1).toString();
         if (const auto num = number(2)) r.quantity = num->toText();
-        r.price = number(3).value_or(Decimal()).toFixed2();
+        if (const auto price = number(3)) r.price = price->toFixed2();
         r.amount = number(4).value_or(Decimal()).toFixed2();
         r.remark = query.value(5).toString();
         rows << r;

@@ -28,8 +28,9 @@ struct NoteInput {
     QList<NoteLine> lines;  // grid rows 1..n in order; empty rows included
 };
 
-// A note that passed CheckInput and is ready to be written: only lines with an amount, in
-// order (their position + 1 is the stored line number), numbers as exact texts.
+// A note that passed CheckInput and is ready to be written: only lines with an amount or a
+// product or remark, in order (their position + 1 is the stored line number), numbers as exact
+// texts (a quantity or price not given is empty).
 struct PreparedNote {
     QString deliveryNO;
     QDateTime deliveryDate;
@@ -40,9 +41,10 @@ struct PreparedNote {
 };
 
 // Checks the note before anything is written: a total of zero is refused with the
-// message the user sees, and so is a line with an amount whose quantity or price is not a
-// number (the message names the line). Lines without an amount or with an amount of zero
-// are left out; the rest are numbered 1, 2, 3 ...
+// message the user sees, and so is a line whose typed quantity or price is not a number (the
+// message names the line). Lines without an amount (or with an amount of zero) and without a
+// product or remark are left out; a named line without an amount is kept (goods given free),
+// its empty quantity or price left empty. The lines kept are numbered 1, 2, 3 ...
 data::Expected<PreparedNote> CheckInput(const NoteInput& input);
 
 // The outcome of a store: whether the note was written, under which number, and a text for

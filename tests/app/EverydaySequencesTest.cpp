@@ -266,7 +266,9 @@ TEST_F(EverydaySequencesTest, AHalfTypedLineSurvivesTabsAndIsAskedAboutBeforeItG
     editor->gbList->refresh();
     ui.choiceAnswers = {ui::Answer::Yes};
     enterOnList("OLD1");
-    EXPECT_EQ(storedLines("S0000001"), QStringList{QStringLiteral("木板 张 2 12.5")});
+    // The product typed without quantity or price is on the note too (nothing typed is lost).
+    EXPECT_EQ(storedLines("S0000001"),
+              (QStringList{QStringLiteral("木板 张 2 12.5"), QStringLiteral("手写品名  0 0")}));
     EXPECT_EQ(editor->loadedNumber(), "OLD1");
 }
 
@@ -395,7 +397,9 @@ TEST_F(EverydaySequencesTest, MasterDataChangedInOtherTabsReachesTheOpenEditor) 
     key(Qt::Key_Escape);
     key(Qt::Key_Escape);
     storeWithCtrlS();
-    EXPECT_EQ(storedLines("S0000001"), QStringList{QStringLiteral("新品 箱 2 8")});
+    // The text left in the second line is stored as shown, without quantity or price.
+    EXPECT_EQ(storedLines("S0000001"),
+              (QStringList{QStringLiteral("新品 箱 2 8"), QStringLiteral("xp  0 0")}));
 }
 
 TEST_F(EverydaySequencesTest, ADuplicateNameIsRefusedInEveryMasterDataWindow) {

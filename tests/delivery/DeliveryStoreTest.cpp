@@ -117,24 +117,49 @@ TEST_F(DeliveryStoreTest, ZeroTotalIsRefusedWithTheUsersMessage) {
     }
 }
 
-BOTH_DATABASES(OnlyLinesWithAnAmountAreStoredAndNumberedWithoutGaps) {
+// Empty grid rows are left out and the rest numbered without gaps. Goods given free (price 0)
+// or without a price yet stay on the note: the customer signs for them too. Nothing the user
+// did not type appears: an empty price stays empty, also when the note is loaded again.
+BOTH_DATABASES(EmptyRowsAreLeftOutAndEveryNamedLineIsStoredWithoutGaps) {
     QList<NoteLine> lines(kLineCount);
     lines[0] = line(QStringLiteral("一号"), "1", "10", "10.00");
-    lines[1] = line(QStringLiteral("零价"), "1", "0", "0.00");  // price 0: lost, as intended
+    lines[1] = line(QStringLiteral("赠品"), "1", "0", "0.00");
     lines[2] = line(QStringLiteral("三号"), "2", "3", "6.00");
-    lines[3] = line(QStringLiteral("无金额"), "2", "", "");
+    lines[3] = line(QStringLiteral("待定价"), "2", "", "");
+    lines[4] = line(QString(), "5", "0", "0.00");  // no goods named, nothing to deliver
+    lines[5] = line(QString(), "", "", "", QStringLiteral("以上货物当面点清"));
     lines[6] = line(QStringLiteral("七号"), "1", "4", "4.00");
     const StoreResult r = AddDelivery(prepared(note("A1", "20.00", lines)));
     ASSERT_TRUE(r.stored) << r.message.toStdString();
 
     QSqlQuery q;
-    ASSERT_TRUE(data::GetQuery(
-        q, "select \"index\", Product from tb_DeliveryDetail where DeliveryNO = ? order by ID",
-        {"A1"}));
+    ASSERT_TRUE(data::GetQuery(q,
+                               "select \"index\", Product, Num, Price, SubTotal, Remark"
+                               " from tb_DeliveryDetail where DeliveryNO = ? order by ID",
+                               {"A1"}));
     QStringList got;
-    while (q.next()) got << q.value(0).toString() + ":" + q.value(1).toString();
-    EXPECT_EQ(got, QStringList({QStringLiteral("1:一号"), QStringLiteral("2:三号"),
-                                QStringLiteral("3:七号")}));
+    while (q.next()) {
+        QStringList row;
+        for (int c = 0; c < 6; ++c) row << (q.value(c).isNull() ? "-" : q.value(c).toString());
+        got << row.join(':');
+    }
+    // ("-" is NULL: the texts left empty in these lines were never typed.)
+    EXPECT_EQ(got,
+              QStringList({"1:一号:1:10:10:-", "2:赠品:1:0:0:-", "3:三号:2:3:6:-",
+                           "4:待定价:2:-:0:-", "5:-:-:-:0:以上货物当面点清", "6:七号:1:4:4:-"}));
+    const QList<NoteLine> loaded = DeliveryLines("A1");
+    ASSERT_EQ(loaded.size(), 6);
+    EXPECT_EQ(loaded[3].quantity, "2");
+    EXPECT_EQ(loaded[3].price, "");
+    EXPECT_EQ(loaded[3].amount, "0.00");
+    EXPECT_EQ(loaded[4].quantity, "");
+
+    // A free line whose typed quantity is no number is named, not dropped.
+    lines[1] = line(QStringLiteral("赠品"), "两箱", "0", "");
+    const auto refused = CheckInput(note("A2", "20.00", lines));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().contains(QStringLiteral("第 2 行的数量“两箱”")))
+        << refused.error().toStdString();
 }
 
 BOTH_DATABASES(LineValuesAndPerDigitMoneyColumns) {
