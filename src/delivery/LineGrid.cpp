@@ -80,6 +80,12 @@ void LineGrid::keyPressEvent(QKeyEvent* event) {
     }
     if (state() != EditingState) {
         if (currentColumn() == NoteLinesModel::ColProduct && steerPicker(event)) return;
+        // Delete or Backspace on a cell empties it, as in a spreadsheet.
+        if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) &&
+            event->modifiers() == Qt::NoModifier && (currentIndex().flags() & Qt::ItemIsEditable)) {
+            lines_->setData(currentIndex(), QString(), Qt::EditRole);
+            return;
+        }
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
         if (enter && event->modifiers() == Qt::NoModifier &&
             (currentColumn() == NoteLinesModel::ColQuantity ||

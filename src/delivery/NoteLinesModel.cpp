@@ -88,7 +88,11 @@ bool NoteLinesModel::computeLine(int row) {
     const QString q = lines_.at(row).quantity.trimmed();
     const QString p = lines_.at(row).price.trimmed();
     if (p == QLatin1String("-")) return false;  // a negative price is being typed
-    if (q.isEmpty() || p.isEmpty()) return false;
+    if (q.isEmpty() || p.isEmpty()) {
+        // No amount without both: a cell emptied leaves no amount the user cannot account for.
+        lines_[row].amount.clear();
+        return true;
+    }
     const std::optional<Decimal> quantity = Decimal::parse(q);
     const std::optional<Decimal> price = Decimal::parse(p);
     if (!quantity || !price) return false;  // half-typed number: keep the line

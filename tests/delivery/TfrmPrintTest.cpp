@@ -256,6 +256,29 @@ TEST_F(TfrmPrintTest, AmountsTotalAndCapitalsFollowTheTyping) {
     EXPECT_EQ(cell(1, 3), "2");
 }
 
+// Delete or Backspace on a cell (not being edited) empties it; the amount needs quantity and
+// price, so it goes with either and comes back with the next price.
+TEST_F(TfrmPrintTest, DeleteOrBackspaceEmptiesACellAndTheAmountFollows) {
+    enterLine(0, "a", "3", "12.5");
+    enterLine(1, "b", "1", "2");
+    ASSERT_EQ(form->edtTotalMoney->text(), "39.50");
+    form->sgAdd->setFocus();
+    form->sgAdd->setCurrentCell(0, TfrmPrint::ColPrice);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(cell(0, TfrmPrint::ColPrice), "");
+    EXPECT_EQ(cell(0, TfrmPrint::ColAmount), "");
+    EXPECT_EQ(form->edtTotalMoney->text(), "2.00");
+    form->sgAdd->setCurrentCell(1, TfrmPrint::ColProduct);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(cell(1, TfrmPrint::ColProduct), "");
+    EXPECT_EQ(cell(1, TfrmPrint::ColAmount), "2.00");
+
+    typeInCell(0, TfrmPrint::ColPrice, "2");
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(0, TfrmPrint::ColAmount), "6.00");
+    EXPECT_EQ(form->edtTotalMoney->text(), "8.00");
+}
+
 TEST_F(TfrmPrintTest, UnitAndRemarkListsAreReadAfreshAndTheArrowKeysChooseFromThem) {
     // Both names are added after the window opened.
     masterdata::InsertName(masterdata::kUnitTable, QStringLiteral("箱"));
