@@ -1,6 +1,7 @@
 #include "delivery/TfrmPrint.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCompleter>
 #include <QDateEdit>
@@ -75,6 +76,13 @@ TfrmPrint::TfrmPrint(QWidget* parent) : QWidget(parent) {
     connect(sgSelectProduct, &ProductPicker::rowClicked, this,
             [this](int row) { TakeProduct(row, true); });
     sgAdd->pickerKeys = [this](QKeyEvent* key) { return pickerKey(key); };
+    // The picker belongs to the product cell: it goes when the user moves to another field of
+    // the window, so it never covers the field being typed in.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && sgSelectProduct->isVisible() && isAncestorOf(now) && now != sgAdd &&
+            !sgAdd->isAncestorOf(now) && !sgSelectProduct->isAncestorOf(now))
+            HidePicker();
+    });
 
     connectEditor();
     connect(gbList, &DeliveryListPanel::editRequested, this, &TfrmPrint::sgListDblClick);

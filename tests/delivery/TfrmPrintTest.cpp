@@ -216,6 +216,21 @@ TEST_F(TfrmPrintTest, AClickInThePickerTakesTheRemarkAndEscOnlyHidesIt) {
     EXPECT_FALSE(form->pickerVisible());
 }
 
+// The picker goes when the user moves on to another field, never covering what is typed there;
+// typing in a product cell brings it back.
+TEST_F(TfrmPrintTest, ThePickerGoesWhenAnotherFieldIsChosen) {
+    typeInCell(0, TfrmPrint::ColProduct, "a");
+    ASSERT_TRUE(form->pickerVisible());
+    form->cbCustomerName->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->pickerVisible());
+    typeInCell(0, TfrmPrint::ColProduct, "b");
+    EXPECT_TRUE(form->pickerVisible());
+    form->sgSelectProduct->view()->setFocus();  // the picker itself keeps it
+    QApplication::processEvents();
+    EXPECT_TRUE(form->pickerVisible());
+}
+
 TEST_F(TfrmPrintTest, EnterWithAnEmptyPickerKeepsTheTypedName) {
     typeInCell(0, TfrmPrint::ColProduct, "zzz");
     ASSERT_TRUE(form->pickerVisible());
