@@ -98,14 +98,9 @@ void cutOff(const char* step) {
 }
 
 class DeliveryStoreTest : public testsupport::DataFolderTest {};
-class DeliveryStorePostgresTest : public testsupport::PostgresDataFolderTest {};
-
-// A test that runs on SQLite and again on the PostgreSQL test server.
-#define BOTH_DATABASES(name)                                  \
-    void name##Body();                                        \
-    TEST_F(DeliveryStoreTest, name) { name##Body(); }         \
-    TEST_F(DeliveryStorePostgresTest, name) { name##Body(); } \
-    void name##Body()
+// Runs on SQLite and again on the PostgreSQL test server.
+class DeliveryStoreOnBothTest : public testsupport::BothDatabasesTest {};
+TARNEX_ON_BOTH_DATABASES(DeliveryStoreOnBothTest);
 
 TEST_F(DeliveryStoreTest, ZeroTotalIsRefusedWithTheUsersMessage) {
     for (const QString& total :
@@ -120,7 +115,7 @@ TEST_F(DeliveryStoreTest, ZeroTotalIsRefusedWithTheUsersMessage) {
 // Empty grid rows are left out and the rest numbered without gaps. Goods given free (price 0)
 // or without a price yet stay on the note: the customer signs for them too. Nothing the user
 // did not type appears: an empty price stays empty, also when the note is loaded again.
-BOTH_DATABASES(EmptyRowsAreLeftOutAndEveryNamedLineIsStoredWithoutGaps) {
+TEST_P(DeliveryStoreOnBothTest, EmptyRowsAreLeftOutAndEveryNamedLineIsStoredWithoutGaps) {
     QList<NoteLine> lines(kLineCount);
     lines[0] = line(QStringLiteral("一号"), "1", "10", "10.00");
     lines[1] = line(QStringLiteral("赠品"), "1", "0", "0.00");
@@ -162,7 +157,7 @@ BOTH_DATABASES(EmptyRowsAreLeftOutAndEveryNamedLineIsStoredWithoutGaps) {
         << refused.error().toStdString();
 }
 
-BOTH_DATABASES(LineValuesAndPerDigitMoneyColumns) {
+TEST_P(DeliveryStoreOnBothTest, LineValuesAndPerDigitMoneyColumns) {
     struct Case {
         QString qty, price, amount;
         QString num, priceOut, subTotal;
@@ -210,7 +205,7 @@ BOTH_DATABASES(LineValuesAndPerDigitMoneyColumns) {
     }
 }
 
-BOTH_DATABASES(HeaderIsStoredAsTypedApostrophesIncluded) {
+TEST_P(DeliveryStoreOnBothTest, HeaderIsStoredAsTypedApostrophesIncluded) {
     NoteInput in = note("A'1", "37.50", {line("O'Neil's 螺丝", "3", "12.5", "37.50", "it's")});
     in.customerName = QStringLiteral("O'Neil");
     in.customerAddress = QString();
@@ -247,7 +242,7 @@ TEST_F(DeliveryStoreTest, ALineWhoseQuantityOrPriceIsNoNumberIsNamedAndNothingIs
     EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 0);
 }
 
-BOTH_DATABASES(CounterAdvancesOncePerStoredNote) {
+TEST_P(DeliveryStoreOnBothTest, CounterAdvancesOncePerStoredNote) {
     data::WriteConfigString("Main", "DeliveryNOPreCustom", "A");
     ASSERT_EQ(*GetDeliveryNO(), "A0000001");
     StoreResult r = AddDelivery(prepared(note("A0000001", "5", {line("p", "1", "5", "5.00")})));
@@ -257,7 +252,7 @@ BOTH_DATABASES(CounterAdvancesOncePerStoredNote) {
     EXPECT_EQ(*GetDeliveryNO(), "A0000002");
 }
 
-BOTH_DATABASES(ATakenNumberGetsTheNextFreeOneAndTheUserIsTold) {
+TEST_P(DeliveryStoreOnBothTest, ATakenNumberGetsTheNextFreeOneAndTheUserIsTold) {
     testsupport::FailureRecorder failures;
     data::WriteConfigString("Main", "DeliveryNOPreCustom", "A");
     ASSERT_TRUE(AddDelivery(prepared(note("A0000001", "5", {line("p", "1", "5", "5.00")}))).stored);
@@ -319,7 +314,7 @@ TEST_F(DeliveryStoreTest, AFailingStoreLeavesNothingBehindAndKeepsTheCounter) {
         1);
 }
 
-BOTH_DATABASES(ACorrectionKeepsItsNumberReplacesTheLinesAndKeepsTheCounter) {
+TEST_P(DeliveryStoreOnBothTest, ACorrectionKeepsItsNumberReplacesTheLinesAndKeepsTheCounter) {
     ASSERT_TRUE(
         AddDelivery(prepared(note("A0000001", "15",
                                   {line("a", "1", "5", "5.00"), line("b", "1", "10", "10.00")})))
@@ -363,7 +358,7 @@ TEST_F(DeliveryStoreTest, FilterBounds) {
     EXPECT_FALSE(ListBounds(ListFilter::All, QDateTime::currentDateTime()).has_value());
 }
 
-BOTH_DATABASES(ListingAndDeletingFollowTheFilter) {
+TEST_P(DeliveryStoreOnBothTest, ListingAndDeletingFollowTheFilter) {
     const QDateTime now(QDate(2015, 9, 13), QTime(10, 0, 0));
     auto add = [](const QString& no, const QDateTime& when) {
         NoteInput in = note(no, "5", {line("p", "1", "5", "5.00")});
@@ -397,7 +392,7 @@ BOTH_DATABASES(ListingAndDeletingFollowTheFilter) {
 
 // The process dies at each step of a store: the note is there whole or not at all, and the
 // counter is already past its number, so the next store goes through under the number shown.
-BOTH_DATABASES(ACrashAtAnyStepOfAStoreLeavesAGapNeverACounterOnAStoredNote) {
+TEST_P(DeliveryStoreOnBothTest, ACrashAtAnyStepOfAStoreLeavesAGapNeverACounterOnAStoredNote) {
     data::WriteConfigString("Main", "DeliveryNOPreCustom", "A");
     const struct {
         const char* step;
@@ -475,7 +470,7 @@ TEST_F(DeliveryStoreTest, KilledWhileStoringLosesNothingAndNeverLeavesTheCounter
 // Two instances on one data folder store notes back to back, each under the number its
 // editor showed a moment before: nothing is refused, no number is stored twice, and a note
 // whose shown number the other instance took meanwhile gets the next free one.
-BOTH_DATABASES(TwoInstancesStoringTheSameFreshNumberNeverRefuseNorShareIt) {
+TEST_P(DeliveryStoreOnBothTest, TwoInstancesStoringTheSameFreshNumberNeverRefuseNorShareIt) {
     data::WriteConfigString("Main", "DeliveryNOPreCustom", "W");
     constexpr int kEach = 12;
     int fds[2];
