@@ -34,18 +34,27 @@ bool isBusy(const QSqlError& e) {
 }
 
 // The driver already waits for a lock (busy timeout); what still comes back busy (a lock
-// taken in between) is tried again for a few seconds before it is reported.
-template <typename Run>
-bool retryWhileBusy(QSqlQuery& query, Run once) {
+// taken in between) is tried again for a few seconds before it is reported. `busy` tells from
+// a try's result whether it met such a lock.
+template <typename Run, typename Busy>
+auto retryWhile(Busy busy, Run once) {
     QElapsedTimer waited;
     waited.start();
-    bool done = once();
-    while (!done && isBusy(query.lastError()) && waited.elapsed() < 3000) {
+    auto result = once();
+    while (busy(result) && waited.elapsed() < 3000) {
         QThread::msleep(50);
-        done = once();
+        result = once();
     }
-    return done;
+    return result;
 }
+
+template <typename Run>
+bool retryWhileBusy(QSqlQuery& query, Run once) {
+    return retryWhile([&](bool done) { return !done && isBusy(query.lastError()); }, once);
+}
+
+// The same for SQLite's own interface (result codes, extended ones included).
+bool sqliteBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
 bool bindAndExec(QSqlQuery& query, const QString& sql, const QVariantList& params) {
     // Statements without values run unprepared: PostgreSQL cannot prepare every statement.
@@ -68,14 +77,10 @@ QString connectionFailure(const QString& why) { return QStringLiteral("无法打
 // again while busy like every other statement; a failure is reported.
 bool execNative(sqlite3* handle, const char* sql) {
     if (!handle) return false;
-    QElapsedTimer waited;
-    waited.start();
-    int rc = sqlite3_exec(handle, sql, nullptr, nullptr, nullptr);
-    while ((rc & 0xff) == SQLITE_BUSY && waited.elapsed() < 3000) {
-        QThread::msleep(50);
-        rc = sqlite3_exec(handle, sql, nullptr, nullptr, nullptr);
-    }
-    if (rc == SQLITE_OK) return true;
+    if (retryWhile(sqliteBusy, [&] {
+            return sqlite3_exec(handle, sql, nullptr, nullptr, nullptr);
+        }) == SQLITE_OK)
+        return true;
     ReportFailure("Transaction", kSqlErrorClass, DescribeSqlError(SqliteError(handle)));
     return false;
 }
@@ -419,16 +424,10 @@ PreparedStatement::Outcome PreparedStatement::runNative(sqlite3* handle,
     for (int i = 0; i < params.size(); ++i) {
         if (BindSqliteValue(native_, i + 1, params.at(i)) != SQLITE_OK) return failed();
     }
-    QElapsedTimer waited;
-    waited.start();
-    int rc = sqlite3_step(native_);
-    // The driver's busy timeout has waited already; a lock taken in between is tried again
-    // for a few seconds, as for every other statement.
-    while ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited.elapsed() < 3000) {
-        sqlite3_reset(native_);
-        QThread::msleep(50);
-        rc = sqlite3_step(native_);
-    }
+    const int rc = retryWhile(sqliteBusy, [this] {
+        sqlite3_reset(native_);  // keeps the bound values
+        return sqlite3_step(native_);
+    });
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) return failed();
     sqlite3_reset(native_);  // lets go of the read it may hold; keeps the row count
     return rc == SQLITE_ROW ? Outcome::Row : Outcome::Done;

@@ -220,6 +220,17 @@ private:
     std::set<std::string> files_, folders_;
 };
 
+// Writes `size` bytes at `offset`, resuming after short writes; false on an error.
+bool writeAt(int fd, const char* data, qsizetype size, qsizetype offset) {
+    for (qsizetype done = 0; done < size;) {
+        const ssize_t n = ::pwrite(fd, data + done, size_t(size - done), offset + done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
 // A text of the same length is written over the old one in place, under the lock that
 // readers wait for: no new file, no folder entry to sync. Only the bytes that differ are
 // written (the changed value, a few bytes in one page), so neither a crash nor a power cut can
@@ -229,13 +240,7 @@ bool overwrite(int fd, const QByteArray& old, const QByteArray& bytes) {
     qsizetype first = 0, end = bytes.size();
     while (first < end && old.at(first) == bytes.at(first)) ++first;
     while (end > first && old.at(end - 1) == bytes.at(end - 1)) --end;
-    for (qsizetype done = first; done < end;) {
-        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(end - done), done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += n;
-    }
-    return true;
+    return writeAt(fd, bytes.constData() + first, end - first, first);
 }
 
 // The new text under a temporary name beside the file (owner-only, like the file), then
@@ -244,15 +249,9 @@ bool replaceUnsynced(const QString& file, const QByteArray& bytes) {
     QByteArray temporary = QFile::encodeName(file) + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    bool written = true;
-    for (qsizetype done = 0; written && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        written = n > 0;
-        done += n;
-    }
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temporary.constData(), QFile::encodeName(file).constData()) != 0) {
+    const bool written = writeAt(fd, bytes.constData(), bytes.size(), 0);
+    if (::close(fd) != 0 || !written ||
+        ::rename(temporary.constData(), QFile::encodeName(file).constData()) != 0) {
         ::unlink(temporary.constData());
         return false;
     }
