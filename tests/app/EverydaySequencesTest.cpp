@@ -32,6 +32,7 @@
 #include "report/PreparedReport.h"
 #include "report/ReportPresenter.h"
 #include "support/RecordingPresenter.h"
+#include "support/TestSupport.h"
 
 using app::FormKind;
 using app::TfrmMain;
@@ -39,11 +40,7 @@ using delivery::TfrmPrint;
 
 namespace {
 
-int count(const QString& sql, const QVariantList& params = {}) {
-    QSqlQuery q;
-    if (!data::GetQuery(q, sql, params) || !q.next()) return -1;
-    return q.value(0).toInt();
-}
+using testsupport::QueryCount;
 
 // The stored lines of a note as "product unit qty price", in their order.
 QStringList storedLines(const QString& number) {
@@ -214,7 +211,7 @@ TEST_F(EverydaySequencesTest, NewNoteStoredLoadedCorrectedPreviewedDeletedAndThe
     storeWithCtrlS();
     EXPECT_EQ(storedLines("S0000001"),
               QStringList({QStringLiteral("木板 张 3 12.5"), QStringLiteral("螺丝A 个 4 1.2")}));
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain"), 1);
     EXPECT_FALSE(editor->isLoadedNote());
 
     QTest::mouseClick(editor->gbList->sgList->viewport(), Qt::LeftButton, {},
@@ -224,8 +221,8 @@ TEST_F(EverydaySequencesTest, NewNoteStoredLoadedCorrectedPreviewedDeletedAndThe
     EXPECT_TRUE(presenter.shows(QStringLiteral("￥42.30")));
 
     editor->gbList->mniDeleteDelivery->trigger();
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 0);
-    EXPECT_EQ(count("select count(*) from tb_DeliveryDetail"), 0);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain"), 0);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryDetail"), 0);
     EXPECT_EQ(editor->gbList->listModel->rowCount(), 0);
 
     keyLine(0, "ls01", "2");
@@ -279,10 +276,10 @@ TEST_F(EverydaySequencesTest, ACustomerThatDoesNotExistIsStoredAsTypedAndNotAdde
     EXPECT_EQ(editor->sgAdd->currentIndex(), editor->lines->index(0, TfrmPrint::ColProduct));
     keyLine(0, "mb", "1");
     storeWithCtrlS();
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain where CustomerName = ?",
-                    {QStringLiteral("新客户")}),
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain where CustomerName = ?",
+                         {QStringLiteral("新客户")}),
               1);
-    EXPECT_EQ(count("select count(*) from tb_Customer"), 1);
+    EXPECT_EQ(QueryCount("select count(*) from tb_Customer"), 1);
     // The customer stays for the next note.
     EXPECT_EQ(editor->cbCustomerName->currentText(), QStringLiteral("新客户"));
 }
@@ -328,7 +325,7 @@ TEST_F(EverydaySequencesTest, MasterDataChangedInOtherTabsReachesTheOpenEditor) 
                                 QStringLiteral("城北")};
     for (int i = 0; i < 5; ++i) customers->findChild<QLineEdit*>(boxes[i])->setText(values[i]);
     customers->findChild<QPushButton*>("btnAdd")->click();
-    ASSERT_EQ(count("select count(*) from tb_Customer"), 2);
+    ASSERT_EQ(QueryCount("select count(*) from tb_Customer"), 2);
 
     // A new unit, and a new product with it.
     openTab(FormKind::ProductUnit);
@@ -342,7 +339,8 @@ TEST_F(EverydaySequencesTest, MasterDataChangedInOtherTabsReachesTheOpenEditor) 
     products->findChild<QComboBox*>("cbUnit")->setEditText(QStringLiteral("箱"));
     products->findChild<QLineEdit*>("edtPrice")->setText("8");
     products->findChild<QPushButton*>("btnAdd")->click();
-    ASSERT_EQ(count("select count(*) from tb_Product where Name = ?", {QStringLiteral("新品")}), 1);
+    ASSERT_EQ(
+        QueryCount("select count(*) from tb_Product where Name = ?", {QStringLiteral("新品")}), 1);
 
     openTab(FormKind::Print);
     typeCustomer("XK");
@@ -388,7 +386,8 @@ TEST_F(EverydaySequencesTest, MasterDataChangedInOtherTabsReachesTheOpenEditor) 
     openTab(FormKind::Product);
     ASSERT_TRUE(selectProduct());
     products->findChild<QPushButton*>("btnDelete")->click();
-    ASSERT_EQ(count("select count(*) from tb_Product where Name = ?", {QStringLiteral("新品")}), 0);
+    ASSERT_EQ(
+        QueryCount("select count(*) from tb_Product where Name = ?", {QStringLiteral("新品")}), 0);
     openTab(FormKind::Print);
     EXPECT_EQ(cell(0, TfrmPrint::ColProduct), QStringLiteral("新品"));
     clickCell(1, TfrmPrint::ColProduct);
@@ -409,14 +408,14 @@ TEST_F(EverydaySequencesTest, ADuplicateNameIsRefusedInEveryMasterDataWindow) {
     const QStringList values = {"H2", QStringLiteral("华东商贸"), "a", "1", "b"};
     for (int i = 0; i < 5; ++i) customers->findChild<QLineEdit*>(boxes[i])->setText(values[i]);
     customers->findChild<QPushButton*>("btnAdd")->click();
-    EXPECT_EQ(count("select count(*) from tb_Customer"), 1);
+    EXPECT_EQ(QueryCount("select count(*) from tb_Customer"), 1);
 
     openTab(FormKind::Product);
     QWidget* products = page(FormKind::Product);
     products->findChild<QLineEdit*>("edtName")->setText(QStringLiteral("木板"));
     products->findChild<QLineEdit*>("edtPrice")->setText("1");
     products->findChild<QPushButton*>("btnAdd")->click();
-    EXPECT_EQ(count("select count(*) from tb_Product"), 2);
+    EXPECT_EQ(QueryCount("select count(*) from tb_Product"), 2);
 
     for (const FormKind kind : {FormKind::ProductUnit, FormKind::Remark}) {
         openTab(kind);
@@ -426,8 +425,9 @@ TEST_F(EverydaySequencesTest, ADuplicateNameIsRefusedInEveryMasterDataWindow) {
             form->findChild<QPushButton*>("btnAdd")->click();
         }
         const QString table = kind == FormKind::ProductUnit ? "tb_ProductUnit" : "tb_Remark";
-        EXPECT_EQ(
-            count("select count(*) from " + table + " where Name = ?", {QStringLiteral("同名")}), 1)
+        EXPECT_EQ(QueryCount("select count(*) from " + table + " where Name = ?",
+                             {QStringLiteral("同名")}),
+                  1)
             << table.toStdString();
     }
 }
@@ -476,7 +476,7 @@ TEST_F(EverydaySequencesTest, BackupAndAFailedRestoreWhileTheEditorIsOpenThenASt
     keyLine(0, "ls01", "6");
     storeWithCtrlS();
     EXPECT_EQ(storedLines("S0000003"), QStringList{QStringLiteral("螺丝A 个 6 1.5")});
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 3);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain"), 3);
 
     // A good restore brings the first note back alone, and ends the program.
     ui.confirmAnswers = {true};
@@ -484,7 +484,7 @@ TEST_F(EverydaySequencesTest, BackupAndAFailedRestoreWhileTheEditorIsOpenThenASt
     app::DoRestoreDatabase(main.get());
     EXPECT_EQ(ui.last()->text, QStringLiteral("恢复数据库成功，请重新运行程序！"));
     EXPECT_EQ(endRequests, 1);
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain"), 1);
 }
 
 // Started and logged in through the login window as an ordinary user, with one note
@@ -522,7 +522,7 @@ TEST_F(OrdinaryUserSequencesTest, StoresNotesButGetsTheTipsForTheAdministratorsA
         EXPECT_EQ(m.text, ui::RightsTipsText());
     }
     EXPECT_EQ(ui.messages.size(), 6);
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain"), 1);
     EXPECT_FALSE(editor->isLoadedNote());
     EXPECT_EQ(cell(0, TfrmPrint::ColQuantity), "2");  // the typed note is untouched
 
@@ -532,13 +532,13 @@ TEST_F(OrdinaryUserSequencesTest, StoresNotesButGetsTheTipsForTheAdministratorsA
     users->findChild<QLineEdit*>("edtUserName")->setText("other");
     users->findChild<QLineEdit*>("edtRealName")->setText(QStringLiteral("别人"));
     users->findChild<QPushButton*>("btnAdd")->click();
-    EXPECT_EQ(count("select count(*) from tb_User where UserName = 'other'"), 0);
+    EXPECT_EQ(QueryCount("select count(*) from tb_User where UserName = 'other'"), 0);
 
     openTab(FormKind::Print);
     storeWithCtrlS();
     EXPECT_EQ(storedLines("S0000002"), QStringList{QStringLiteral("木板 张 2 12.5")});
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain where CreateRealName = ?",
-                    {QStringLiteral("小李")}),
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain where CreateRealName = ?",
+                         {QStringLiteral("小李")}),
               1);
 }
 
@@ -629,7 +629,7 @@ TEST_F(EverydaySequencesTest, TabFromTheLinesAndEnterOnAButtonStoresTheNote) {
     key(Qt::Key_Enter);
     EXPECT_EQ(storedLines("S0000001"), QStringList{QStringLiteral("木板 张 5 12.5")});
     EXPECT_FALSE(editor->isLoadedNote());
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain"), 1);
 }
 
 }  // namespace

@@ -48,11 +48,7 @@ PreparedNote prepared(const NoteInput& input) {
     return p.ok() ? *p : PreparedNote{};
 }
 
-int count(const QString& sql, const QVariantList& params = {}) {
-    QSqlQuery q;
-    if (!data::GetQuery(q, sql, params) || !q.next()) return -1;
-    return q.value(0).toInt();
-}
+using testsupport::QueryCount;
 
 QString counter() { return data::ReadConfigString("Main", "DeliveryNOBeginNum", {}); }
 
@@ -239,7 +235,7 @@ TEST_F(DeliveryStoreTest, ALineWhoseQuantityOrPriceIsNoNumberIsNamedAndNothingIs
         EXPECT_TRUE(r.error().contains(QStringLiteral("第 3 行的") + c.what))
             << r.error().toStdString();
     }
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 0);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain"), 0);
 }
 
 TEST_P(DeliveryStoreOnBothTest, CounterAdvancesOncePerStoredNote) {
@@ -262,7 +258,8 @@ TEST_P(DeliveryStoreOnBothTest, ATakenNumberGetsTheNextFreeOneAndTheUserIsTold) 
     EXPECT_EQ(copy.deliveryNO, "A0000002");
     EXPECT_TRUE(copy.notice.contains("A0000002")) << copy.notice.toStdString();
     EXPECT_EQ(counter(), "0000003");
-    EXPECT_EQ(count("select count(*) from tb_DeliveryDetail where DeliveryNO = 'A0000002'"), 1);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryDetail where DeliveryNO = 'A0000002'"),
+              1);
 
     // The counter was set back (or an older version crashed right after a store): the shown
     // and the counter's number are taken, so the first free one after them is used and the
@@ -275,7 +272,8 @@ TEST_P(DeliveryStoreOnBothTest, ATakenNumberGetsTheNextFreeOneAndTheUserIsTold) 
     EXPECT_TRUE(skipped.notice.contains("A0000002") && skipped.notice.contains("A0000003"))
         << skipped.notice.toStdString();
     EXPECT_EQ(counter(), "0000004");
-    EXPECT_EQ(count("select count(*) from tb_DeliveryDetail where DeliveryNO = 'A0000003'"), 1);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryDetail where DeliveryNO = 'A0000003'"),
+              1);
 
     // A shown number that is free is stored as it is, without a word.
     StoreResult plain = AddDelivery(prepared(note("A0000004", "9", {line("s", "1", "9", "9.00")})));
@@ -298,8 +296,8 @@ TEST_F(DeliveryStoreTest, AFailingStoreLeavesNothingBehindAndKeepsTheCounter) {
     EXPECT_FALSE(r.stored);
     EXPECT_FALSE(r.message.isEmpty());
     EXPECT_FALSE(failures.messages.isEmpty());  // the data layer told the user why
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 0);
-    EXPECT_EQ(count("select count(*) from tb_DeliveryDetail"), 0);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain"), 0);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryDetail"), 0);
     EXPECT_EQ(counter(), "0000001");
 
     // A correction that fails keeps the stored note as it was.
@@ -307,10 +305,12 @@ TEST_F(DeliveryStoreTest, AFailingStoreLeavesNothingBehindAndKeepsTheCounter) {
     StoreResult fix = ReplaceDelivery("B1", prepared(note("B1", "10", lines)));
     EXPECT_FALSE(fix.stored);
     EXPECT_EQ(
-        count("select count(*) from tb_DeliveryDetail where DeliveryNO = 'B1' and Product = 'old'"),
+        QueryCount(
+            "select count(*) from tb_DeliveryDetail where DeliveryNO = 'B1' and Product = 'old'"),
         1);
     EXPECT_EQ(
-        count("select count(*) from tb_DeliveryMain where DeliveryNO = 'B1' and TotalMoney = 5"),
+        QueryCount(
+            "select count(*) from tb_DeliveryMain where DeliveryNO = 'B1' and TotalMoney = 5"),
         1);
 }
 
@@ -325,10 +325,11 @@ TEST_P(DeliveryStoreOnBothTest, ACorrectionKeepsItsNumberReplacesTheLinesAndKeep
     StoreResult r = ReplaceDelivery("A0000001", prepared(changed));
     ASSERT_TRUE(r.stored);
     EXPECT_EQ(counter(), before);
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain"), 1);
     EXPECT_EQ(
-        count("select count(*) from tb_DeliveryMain where CreateRealName = ? and TotalMoney = 8",
-              {QStringLiteral("李四")}),
+        QueryCount(
+            "select count(*) from tb_DeliveryMain where CreateRealName = ? and TotalMoney = 8",
+            {QStringLiteral("李四")}),
         1);
     const QList<NoteLine> rows = DeliveryLines("A0000001");
     ASSERT_EQ(rows.size(), 1);
@@ -382,12 +383,12 @@ TEST_P(DeliveryStoreOnBothTest, ListingAndDeletingFollowTheFilter) {
 
     ASSERT_TRUE(DeleteDeliveriesById(ListIds(ListFilter::Today, now)));
     EXPECT_EQ(numbers(ListFilter::All), QStringList({"OLD", "AHEAD"}));
-    EXPECT_EQ(count("select count(*) from tb_DeliveryDetail"), 2);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryDetail"), 2);
 
     EXPECT_TRUE(DeleteDelivery("OLD"));
     EXPECT_FALSE(DeleteDelivery("OLD"));
     EXPECT_EQ(numbers(ListFilter::All), QStringList({"AHEAD"}));
-    EXPECT_EQ(count("select count(*) from tb_DeliveryDetail"), 1);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryDetail"), 1);
 }
 
 // The process dies at each step of a store: the note is there whole or not at all, and the
@@ -410,8 +411,9 @@ TEST_P(DeliveryStoreOnBothTest, ACrashAtAnyStepOfAStoreLeavesAGapNeverACounterOn
         const int status = waitChild(child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << status;
         EXPECT_EQ(DeliveryNOExists(shown), c.stored);
-        EXPECT_EQ(count("select count(*) from tb_DeliveryDetail where DeliveryNO = ?", {shown}),
-                  c.stored ? kLineCount : 0);
+        EXPECT_EQ(
+            QueryCount("select count(*) from tb_DeliveryDetail where DeliveryNO = ?", {shown}),
+            c.stored ? kLineCount : 0);
         const QString next = *GetDeliveryNO();
         EXPECT_NE(next, shown);
         EXPECT_FALSE(DeliveryNOExists(next)) << next.toStdString();
@@ -453,16 +455,16 @@ TEST_F(DeliveryStoreTest, KilledWhileStoringLosesNothingAndNeverLeavesTheCounter
         ASSERT_FALSE(DeliveryNOExists(next)) << "round " << round << ": " << next.toStdString();
     }
     for (const QString& no : reported) {
-        EXPECT_EQ(count("select count(*) from tb_DeliveryDetail where DeliveryNO = ?", {no}),
+        EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryDetail where DeliveryNO = ?", {no}),
                   kLineCount)
             << no.toStdString();
     }
-    EXPECT_GE(count("select count(*) from tb_DeliveryMain"), reported.size());
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain m where (select count(*) from"
-                    " tb_DeliveryDetail d where d.DeliveryNO = m.DeliveryNO) <> 40"),
+    EXPECT_GE(QueryCount("select count(*) from tb_DeliveryMain"), reported.size());
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain m where (select count(*) from"
+                         " tb_DeliveryDetail d where d.DeliveryNO = m.DeliveryNO) <> 40"),
               0);
-    EXPECT_EQ(count("select count(*) from tb_DeliveryDetail d where not exists (select 1 from"
-                    " tb_DeliveryMain m where m.DeliveryNO = d.DeliveryNO)"),
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryDetail d where not exists (select 1 from"
+                         " tb_DeliveryMain m where m.DeliveryNO = d.DeliveryNO)"),
               0);
     EXPECT_TRUE(failures.messages.isEmpty()) << failures.messages.join("\n").toStdString();
 }
@@ -504,7 +506,7 @@ TEST_P(DeliveryStoreOnBothTest, TwoInstancesStoringTheSameFreshNumberNeverRefuse
     }
     EXPECT_EQ(lines.size(), 2 * kEach);
     EXPECT_EQ(numbers.size(), 2 * kEach);
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 2 * kEach);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain"), 2 * kEach);
     EXPECT_FALSE(DeliveryNOExists(*GetDeliveryNO()));
 }
 

@@ -35,11 +35,7 @@ using delivery::TfrmPrint;
 
 namespace {
 
-int count(const QString& sql, const QVariantList& params = {}) {
-    QSqlQuery q;
-    if (!data::GetQuery(q, sql, params) || !q.next()) return -1;
-    return q.value(0).toInt();
-}
+using testsupport::QueryCount;
 
 QString config(const char* key) { return data::ReadConfigString("Main", key, "<none>"); }
 
@@ -363,13 +359,14 @@ TEST_F(TfrmPrintTest, AddingStoresTheNoteAdvancesTheNumberAndResetsTheLines) {
     QTest::mouseClick(form->btnAdd, Qt::LeftButton);
 
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.texts().join("|").toStdString();
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain where DeliveryNO = 'A0000001' and"
-                    " TotalMoney = 39.5 and CustomerName = ? and Remark = ? and DeliveryDate = ?",
-                    {QStringLiteral("华东商贸"), QStringLiteral("加急"), "2015-09-13 14:05:00"}),
-              1);
     EXPECT_EQ(
-        count("select count(*) from tb_DeliveryDetail where DeliveryNO = 'A0000001'"
-              " and ((\"index\" = 1 and Num = 3) or (\"index\" = 2 and Product = 'O''Neil'))"),
+        QueryCount("select count(*) from tb_DeliveryMain where DeliveryNO = 'A0000001' and"
+                   " TotalMoney = 39.5 and CustomerName = ? and Remark = ? and DeliveryDate = ?",
+                   {QStringLiteral("华东商贸"), QStringLiteral("加急"), "2015-09-13 14:05:00"}),
+        1);
+    EXPECT_EQ(
+        QueryCount("select count(*) from tb_DeliveryDetail where DeliveryNO = 'A0000001'"
+                   " and ((\"index\" = 1 and Num = 3) or (\"index\" = 2 and Product = 'O''Neil'))"),
         2);
     EXPECT_EQ(config("DeliveryNOBeginNum"), "0000002");
     EXPECT_EQ(form->edtDeliveryNO->text(), "A0000002");
@@ -387,9 +384,9 @@ TEST_F(TfrmPrintTest, TheStoreShortcutKeepsAUnitStillBeingTyped) {
     ASSERT_NE(qobject_cast<QComboBox*>(QApplication::focusWidget()), nullptr);  // still open
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.texts().join("|").toStdString();
-    EXPECT_EQ(
-        count("select count(*) from tb_DeliveryDetail where ProUnit = ?", {QStringLiteral("箱")}),
-        1);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryDetail where ProUnit = ?",
+                         {QStringLiteral("箱")}),
+              1);
 }
 
 TEST_F(TfrmPrintTest, RefusedNotesLeaveNothingStoredAndTheEditorAsItWas) {
@@ -399,7 +396,7 @@ TEST_F(TfrmPrintTest, RefusedNotesLeaveNothingStoredAndTheEditorAsItWas) {
     ASSERT_NE(ui.last(), nullptr);
     EXPECT_EQ(ui.last()->kind, ui::MessageKind::Error);
     EXPECT_EQ(ui.last()->text, QStringLiteral("总金额不能为: 0.00\r\r无送货单内容可保存！"));
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 0);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain"), 0);
     EXPECT_EQ(cell(0, 1), "a");  // the editor keeps everything
     EXPECT_EQ(config("DeliveryNOBeginNum"), "0000001");
 
@@ -412,8 +409,8 @@ TEST_F(TfrmPrintTest, RefusedNotesLeaveNothingStoredAndTheEditorAsItWas) {
     EXPECT_EQ(ui.last()->kind, ui::MessageKind::Error);
     EXPECT_TRUE(ui.last()->text.startsWith(QStringLiteral("第 3 行的数量“-”不是有效的数字")))
         << ui.last()->text.toStdString();
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 0);
-    EXPECT_EQ(count("select count(*) from tb_DeliveryDetail"), 0);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain"), 0);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryDetail"), 0);
 }
 
 TEST_F(TfrmPrintTest, LoadingCorrectingAndCopyingAStoredNote) {
@@ -422,7 +419,7 @@ TEST_F(TfrmPrintTest, LoadingCorrectingAndCopyingAStoredNote) {
     enterLine(1, "second", "2", "3");
     form->cbRemarkMain->setEditText(QStringLiteral("自由备注"));
     form->btnAdd->click();
-    ASSERT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
+    ASSERT_EQ(QueryCount("select count(*) from tb_DeliveryMain"), 1);
     data::ExecSql("update tb_DeliveryMain set CreateRealName = ?", {QStringLiteral("别人")});
 
     ui::Session().CurrentRealName = QStringLiteral("李四");
@@ -451,12 +448,12 @@ TEST_F(TfrmPrintTest, LoadingCorrectingAndCopyingAStoredNote) {
     form->btnEdit->click();
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.texts().join("|").toStdString();
     EXPECT_FALSE(form->btnEdit->isEnabled());
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain where DeliveryNO = 'A0000001'"
-                    " and TotalMoney = 22 and CreateRealName = ?",
-                    {QStringLiteral("李四")}),
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain"), 1);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain where DeliveryNO = 'A0000001'"
+                         " and TotalMoney = 22 and CreateRealName = ?",
+                         {QStringLiteral("李四")}),
               1);
-    EXPECT_EQ(count("select count(*) from tb_DeliveryDetail where Num = 4"), 1);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryDetail where Num = 4"), 1);
     EXPECT_EQ(config("DeliveryNOBeginNum"), "0000002");
     EXPECT_EQ(form->edtDeliveryNO->text(), "A0000002");
 
@@ -465,16 +462,18 @@ TEST_F(TfrmPrintTest, LoadingCorrectingAndCopyingAStoredNote) {
     selectListRow(0);
     form->sgListDblClick();
     form->btnAdd->click();
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 2);
-    EXPECT_EQ(count("select count(*) from tb_DeliveryDetail where DeliveryNO = 'A0000005'"), 2);
-    EXPECT_EQ(count("select count(*) from tb_DeliveryDetail where DeliveryNO = 'A0000001'"), 2);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain"), 2);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryDetail where DeliveryNO = 'A0000005'"),
+              2);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryDetail where DeliveryNO = 'A0000001'"),
+              2);
     EXPECT_EQ(config("DeliveryNOBeginNum"), "0000006");
 }
 
 TEST_F(TfrmPrintTest, OrdinaryUsersGetTheRightsTipsAndChangeNothing) {
     enterLine(0, "a", "1", "5");
     form->btnAdd->click();
-    ASSERT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
+    ASSERT_EQ(QueryCount("select count(*) from tb_DeliveryMain"), 1);
     for (const QString& power : {QStringLiteral("普通用户"), QString()}) {
         ui::Session().CurrentPower = power;
         ui.messages.clear();
@@ -489,7 +488,7 @@ TEST_F(TfrmPrintTest, OrdinaryUsersGetTheRightsTipsAndChangeNothing) {
             EXPECT_EQ(m.text, ui::RightsTipsText());
         }
         EXPECT_FALSE(form->btnEdit->isEnabled());
-        EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
+        EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain"), 1);
     }
 }
 
@@ -503,7 +502,7 @@ TEST_F(TfrmPrintTest, DeletingOneAtOnceAndAllListedAfterTheQuestion) {
     store(QDate(2015, 9, 13));
     store(QDate(2015, 9, 1));
     store(QDate(2015, 8, 1));
-    ASSERT_EQ(count("select count(*) from tb_DeliveryMain"), 4);
+    ASSERT_EQ(QueryCount("select count(*) from tb_DeliveryMain"), 4);
 
     form->gbList->cbListFilter->setCurrentIndex(1);  // 当天单据
     EXPECT_EQ(form->gbList->title(), QStringLiteral("【送货单列表】 总数: 2"));
@@ -515,12 +514,12 @@ TEST_F(TfrmPrintTest, DeletingOneAtOnceAndAllListedAfterTheQuestion) {
     EXPECT_EQ(
         ui.last()->text,
         QStringLiteral("将删除全部送货单，删除后不能恢复！\r\r选【是】继续删除，选【否】取消操作"));
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 4);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain"), 4);
 
     ui.confirmAnswers = {true};
     form->gbList->mniDeleteAllDelivery->trigger();
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 2);
-    EXPECT_EQ(count("select count(*) from tb_DeliveryDetail"), 2);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain"), 2);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryDetail"), 2);
     EXPECT_EQ(form->gbList->title(), QStringLiteral("【送货单列表】 总数: 0"));
     EXPECT_EQ(form->lblDeliveryNO->text(), "A0000005");  // the editor's number stays
 
@@ -530,8 +529,8 @@ TEST_F(TfrmPrintTest, DeletingOneAtOnceAndAllListedAfterTheQuestion) {
     form->mniDeleteDeliveryClick();
     EXPECT_TRUE(ui.messages.isEmpty());  // no question for a single note
     EXPECT_EQ(form->lblDeliveryNO->text(), "A0000005");
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain where DeliveryNO = 'A0000004'"), 0);
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain where DeliveryNO = 'A0000004'"), 0);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain"), 1);
     EXPECT_EQ(form->gbList->title(), QStringLiteral("【送货单列表】 总数: 1"));
 }
 
@@ -639,7 +638,7 @@ TEST_F(TfrmPrintTest, DeletingAnotherNoteWhileOneIsLoadedCorrectsTheLoadedOne) {
     form->btnEdit->click();
 
     EXPECT_EQ(storedLines("A0000001"), QStringList{"a 5"});
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain"), 1);
     EXPECT_TRUE(storedLines("A0000002").isEmpty());
     EXPECT_EQ(config("DeliveryNOBeginNum"), "0000003");
 }
@@ -655,13 +654,13 @@ TEST_F(TfrmPrintTest, ANewNoteIsStoredUnderTheShownNumberAfterDeletes) {
     ui.confirmAnswers = {true};
     form->gbList->cbListFilter->setCurrentIndex(1);  // today's notes: all three
     form->mniDeleteAllDeliveryClick();
-    ASSERT_EQ(count("select count(*) from tb_DeliveryMain"), 0);
+    ASSERT_EQ(QueryCount("select count(*) from tb_DeliveryMain"), 0);
     EXPECT_EQ(form->lblDeliveryNO->text(), "A0000004");
     EXPECT_EQ(cell(0, 1), "new");  // the half-typed note stays as it was
 
     form->btnAdd->click();
     EXPECT_EQ(storedLines("A0000004"), QStringList{"new 2"});
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain"), 1);
 
     // Deleting the loaded note itself: what the editor holds is a new note from then on,
     // stored under the number it shows.
@@ -687,10 +686,10 @@ TEST_F(TfrmPrintTest, CtrlSAndTheButtonsFollowWhatTheEditorHolds) {
     typeInCell(0, TfrmPrint::ColRemark, QStringLiteral("改"));  // still open
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(storedLines("A0000001"), QStringList{"a 3"});
-    EXPECT_EQ(
-        count("select count(*) from tb_DeliveryDetail where Remark = ?", {QStringLiteral("改")}),
-        1);
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 1);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryDetail where Remark = ?",
+                         {QStringLiteral("改")}),
+              1);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain"), 1);
     EXPECT_EQ(config("DeliveryNOBeginNum"), "0000002");
     EXPECT_FALSE(form->btnEdit->isEnabled());
 
@@ -789,7 +788,7 @@ TEST_F(TfrmPrintTest, UnsavedWorkIsAskedAboutBeforeALoadReplacesIt) {
     enterOnList("A0000002");
     EXPECT_EQ(storedLines("A0000001"), QStringList{"first 7"});
     EXPECT_EQ(form->loadedNumber(), "A0000002");
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain"), 2);
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain"), 2);
 
     // A store that is refused keeps the user in the editor.
     form->mnCleanSGAllInput->trigger();
@@ -846,9 +845,9 @@ TEST_F(TfrmPrintTest, ATenLineNoteFromTheCatalogueTakesAtMostEightyKeys) {
         total += (i + 1) * quantities[i].toInt();
     }
     EXPECT_EQ(storedLines("A0000002"), expected);
-    EXPECT_EQ(count("select count(*) from tb_DeliveryMain where DeliveryNO = 'A0000002'"
-                    " and CustomerName = ? and TotalMoney = ?",
-                    {QStringLiteral("张三五金"), total}),
+    EXPECT_EQ(QueryCount("select count(*) from tb_DeliveryMain where DeliveryNO = 'A0000002'"
+                         " and CustomerName = ? and TotalMoney = ?",
+                         {QStringLiteral("张三五金"), total}),
               1);
     EXPECT_TRUE(form->cbCustomerName->hasFocus());
 }

@@ -62,4 +62,10 @@ void DataFolderTest::fixClock(const QDateTime& now) {
     data::SetClock([now] { return now; });
 }
 
+int QueryCount(const QString& sql, const QVariantList& params) {
+    QSqlQuery q;
+    if (!data::GetQuery(q, sql, params) || !q.next()) return -1;
+    return q.value(0).toInt();
+}
+
 }  // namespace testsupport

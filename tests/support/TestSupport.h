@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariantList>
 #include <ostream>
 #include <string>
 
@@ -68,6 +69,9 @@ std::string KindTestName(const ::testing::TestParamInfo<QString>& info);
     INSTANTIATE_TEST_SUITE_P(                                                                      \
         Kinds, Fixture, ::testing::Values(QStringLiteral("access"), QStringLiteral("postgresql")), \
         testsupport::KindTestName)
+
+// The first column of the first row of a query (a count), -1 when it fails.
+int QueryCount(const QString& sql, const QVariantList& params = {});
 
 // Writes the [postgresql] section for the test server into the current Config.ini.
 void WritePostgresSettings();
