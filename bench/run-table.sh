@@ -14,7 +14,7 @@ log="$work/bench.log"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNEX_BUILD_BENCH=ON >/dev/null
 fi
-cmake --build "$build" --target bench_scale bench_startup >/dev/null
+cmake --build "$build" --target bench_scale bench_startup bench_bare_window >/dev/null
 scale="$build/bench/scale/bench_scale"
 startup="$build/bench/scale/bench_startup"
 

@@ -1,7 +1,7 @@
 #include "app/NavigationBar.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -11,8 +11,35 @@ namespace app {
 using namespace ui;
 namespace {
 
-const QString kClosedMark = QStringLiteral("▸");
-const QString kOpenMark = QStringLiteral("▾");
+// The small triangle at the right of a group's header: pointing right while the group is
+// closed, down while it is open. Drawn rather than typed: the interface font has no such
+// character, and looking for one in the other fonts made the first paint of the program slower.
+class GroupMark : public QWidget {
+public:
+    explicit GroupMark(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("navGroupMark"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedSize(8, 18);
+    }
+    void setOpen(bool open) {
+        open_ = open;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette().color(QPalette::WindowText));
+        const QPolygonF closed{QPointF(1, 8), QPointF(7, 11.5), QPointF(1, 15)};
+        const QPolygonF open{QPointF(1, 8.5), QPointF(8, 8.5), QPointF(4.5, 15)};
+        painter.drawPolygon(open_ ? open : closed);
+    }
+
+private:
+    bool open_ = false;
+};
 
 }  // namespace
 
@@ -40,9 +67,7 @@ void NavigationBar::addGroup(const QString& caption, const QString& iconName,
     auto* markLayout = new QHBoxLayout(group.header);
     markLayout->setContentsMargins(0, 0, 12, 0);
     markLayout->addStretch(1);
-    auto* mark = new QLabel(kClosedMark, group.header);
-    mark->setObjectName(QStringLiteral("navGroupMark"));
-    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* mark = new GroupMark(group.header);
     markLayout->addWidget(mark);
 
     group.body = new QWidget(this);
@@ -57,7 +82,7 @@ void NavigationBar::addGroup(const QString& caption, const QString& iconName,
     groups_.append(group);
 
     connect(group.header, &QPushButton::toggled, this, [this, index, mark](bool on) {
-        mark->setText(on ? kOpenMark : kClosedMark);
+        mark->setOpen(on);
         setOpen(index, on);
     });
 }

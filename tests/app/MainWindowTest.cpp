@@ -89,6 +89,44 @@ TEST_F(MainWindowTest, FramesListTheirEntriesInOrder) {
     EXPECT_EQ(main->sfrmbr1->frame(1), first);
 }
 
+// The mark at the right of a group's header points right while the group is closed and down
+// while it is open.
+TEST_F(MainWindowTest, AGroupsMarkPointsRightWhileClosedAndDownWhileOpen) {
+    auto* mark = main->sfrmbr1->header(0)->findChild<QWidget*>(QStringLiteral("navGroupMark"));
+    ASSERT_NE(mark, nullptr);
+    main->show();
+    // Dark pixels per column and per row: a right-pointing triangle is widest in its first
+    // column, a down-pointing one in its first row.
+    struct Ink {
+        QList<int> columns, rows;
+    };
+    auto ink = [mark] {
+        const QImage image = mark->grab().toImage();
+        Ink counts{QList<int>(image.width()), QList<int>(image.height())};
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) >= 128) continue;
+                ++counts.columns[x];
+                ++counts.rows[y];
+            }
+        }
+        counts.columns.removeAll(0);
+        counts.rows.removeAll(0);
+        return counts;
+    };
+    const Ink closed = ink();
+    ASSERT_GE(closed.columns.size(), 3);
+    EXPECT_GT(closed.columns.first(), closed.columns.last());
+    EXPECT_LE(closed.rows.first(), closed.rows[closed.rows.size() / 2]);
+    main->sfrmbr1->setOpen(0, true);
+    const Ink open = ink();
+    ASSERT_GE(open.rows.size(), 3);
+    EXPECT_GT(open.rows.first(), open.rows.last());
+    EXPECT_LE(open.columns.first(), open.columns[open.columns.size() / 2]);
+    main->sfrmbr1->setOpen(0, false);
+    EXPECT_EQ(ink().columns, closed.columns);
+}
+
 TEST_F(MainWindowTest, EveryFormEntryOpensItsTabAndPage) {
     const QList<std::pair<int, QString>> entries = {
         {0, "打印送货单"}, {0, "打印设置"}, {1, "客户信息"},   {1, "产品信息"},
