@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6sql6-sqlite libqt6sql6-psql libqt6svg6
   qt6-qpa-plugins qt6-translations-l10n
-  libsodium-dev libxlsxwriter-dev libfreexl-dev libzip-dev libzint-dev
+  libsodium-dev libfontconfig-dev libxlsxwriter-dev libfreexl-dev libzip-dev libzint-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev sqlite3 strace
   fonts-noto-cjk fonts-droid-fallback
   postgresql xvfb poppler-utils clang-format

@@ -1,30 +1,23 @@
 #include "app/MainWindowStartup.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QScreen>
-#include <QTranslator>
 #include <memory>
 
 #include "app/TfrmMain.h"
 #include "masterdata/TfrmLogin.h"
+#include "ui/FontConfigPreload.h"
 #include "ui/Look.h"
 #include "ui/MessageBoxes.h"
 
 namespace app {
 using namespace ui;
 
-int RunMainWindow(QApplication& application) {
+int RunMainWindow(QApplication& application, ui::FontConfigPreload& fonts) {
     InstallFailureDialog();
+    TfrmMain::PrepareIcons();
+    fonts.wait();
     ApplyLook(application);
-    // Qt's own texts (file dialogs, edit menus) in Chinese where the translations are
-    // installed; the program's texts do not depend on them.
-    QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qt_zh_CN"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        application.installTranslator(&qtTexts);
-    }
-
     TfrmMain frmMain;
     // Made when it is first shown, after the main window is on the screen.
     std::unique_ptr<masterdata::TfrmLogin> frmLogin;

@@ -61,7 +61,7 @@ void NavigationBar::addGroup(const QString& caption, const QString& iconName,
     group.header = new QPushButton(LoadIcon(iconName), caption, this);
     group.header->setObjectName(QStringLiteral("navGroupHeader"));
     group.header->setCheckable(true);
-    group.header->setIconSize(QSize(20, 20));
+    group.header->setIconSize(QSize(kHeaderIconSide, kHeaderIconSide));
     group.header->setCursor(Qt::PointingHandCursor);
     group.header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* markLayout = new QHBoxLayout(group.header);

@@ -18,6 +18,9 @@ class NavigationBar : public QWidget {
 public:
     explicit NavigationBar(QWidget* parent = nullptr);
 
+    // The size of a group's icon in its header.
+    static constexpr int kHeaderIconSide = 20;
+
     using FrameFactory = std::function<QWidget*()>;
     void addGroup(const QString& caption, const QString& iconName, FrameFactory createFrame);
 

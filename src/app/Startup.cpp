@@ -17,6 +17,7 @@
 #include "delivery/DeliveryPrinting.h"
 #include "masterdata/Import.h"
 #include "report/PreviewWindow.h"
+#include "ui/FontConfigPreload.h"
 #include "ui/MessageBoxes.h"
 
 namespace app {
@@ -47,6 +48,8 @@ void UseChineseLocale() {
 }
 
 int RunTarnex(int argc, char* argv[]) {
+    // Read while the application object is made and the data folder is checked.
+    ui::FontConfigPreload fontConfig;
     // Headless commands must work without a display.
     if (wantsHeadless(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -120,14 +123,18 @@ int RunTarnex(int argc, char* argv[]) {
                      QStringLiteral("数据目录已就绪：%1").arg(dir).toUtf8().constData());
         return 0;
     }
+    // The PDF commands and the messages below lay out text at once; the main window waits
+    // for the font configuration later (RunMainWindow).
     if (parser.isSet(fromOption) || parser.isSet(toOption) ||
         parser.value(exportOption).contains(',')) {
+        fontConfig.wait();
         return delivery::RunBatchExportCommand(provisioned ? QString() : provisioned.error(),
                                                parser.value(exportOption), parser.value(fromOption),
                                                parser.value(toOption), parser.value(templateOption),
                                                parser.value(outOption));
     }
     if (parser.isSet(exportOption)) {
+        fontConfig.wait();
         return delivery::RunExportPdfCommand(provisioned ? QString() : provisioned.error(),
                                              parser.value(exportOption),
                                              parser.value(templateOption), parser.value(outOption));
@@ -139,14 +146,16 @@ int RunTarnex(int argc, char* argv[]) {
     }
     report::InstallWidgetPresenter();
     if (!provisioned) {
+        fontConfig.wait();
         QMessageBox::critical(nullptr, QStringLiteral("错误"), provisioned.error());
         return 1;
     }
     const QString readOnly = data::ReadOnlyDataReason();
     if (!readOnly.isEmpty()) {
+        fontConfig.wait();
         ui::ShowError(readOnly + QStringLiteral("。程序可以查看数据，但不能保存任何改动。"));
     }
-    return RunMainWindow(application);
+    return RunMainWindow(application, fontConfig);
 }
 
 }  // namespace app

@@ -36,6 +36,11 @@ TfrmMain*& mainFormSlot() {
 const QString kDefaultPageCaption = QStringLiteral("默认");
 const char* const kPageCaption = "pageCaption";
 constexpr int kQuickButtonsTop = 64;
+constexpr int kQuickIconSide = 44;
+// The navigation groups' icons, top to bottom, and the forms of the quick buttons, left to
+// right.
+const char* const kGroupIcons[] = {"group_print", "group_base", "group_database", "group_stat"};
+constexpr FormKind kQuickForms[] = {FormKind::StatDelivery, FormKind::StatSale, FormKind::Print};
 constexpr int kFormShowAtTheLatestMs = 500;
 
 QString iconNameFor(FormKind kind) {
@@ -85,13 +90,13 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     // Navigation column.
     sfrmbr1 = new NavigationBar;
     sfrmbr1->setObjectName(QStringLiteral("navigationBar"));
-    sfrmbr1->addGroup(QStringLiteral("打印送货单"), "group_print",
+    sfrmbr1->addGroup(QStringLiteral("打印送货单"), kGroupIcons[0],
                       [this] { return new TframPrint(*this); });
-    sfrmbr1->addGroup(QStringLiteral("基础数据"), "group_base",
+    sfrmbr1->addGroup(QStringLiteral("基础数据"), kGroupIcons[1],
                       [this] { return new TframBase(*this); });
-    sfrmbr1->addGroup(QStringLiteral("数  据  库"), "group_database",
+    sfrmbr1->addGroup(QStringLiteral("数  据  库"), kGroupIcons[2],
                       [this] { return new TframDatabase(*this); });
-    sfrmbr1->addGroup(QStringLiteral("数据统计"), "group_stat",
+    sfrmbr1->addGroup(QStringLiteral("数据统计"), kGroupIcons[3],
                       [this] { return new TframStat(*this); });
     auto* navigation = new QScrollArea;
     navigation->setObjectName(QStringLiteral("navigationScroll"));
@@ -161,6 +166,11 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     if (!mainFormSlot()) mainFormSlot() = this;
 }
 
+void TfrmMain::PrepareIcons() {
+    for (const char* name : kGroupIcons) PrepareIcon(name, NavigationBar::kHeaderIconSide);
+    for (FormKind kind : kQuickForms) PrepareIcon(iconNameFor(kind), kQuickIconSide);
+}
+
 TfrmMain::~TfrmMain() {
     if (mainFormSlot() == this) mainFormSlot() = nullptr;
 }
@@ -179,12 +189,10 @@ QWidget* TfrmMain::createDefaultPage() {
     gbOftenUsed->setObjectName(QStringLiteral("gbOftenUsed"));
     auto* buttons = new QHBoxLayout(gbOftenUsed);
     buttons->setSpacing(18);
-    btnQuickStatDelivery = createQuickButton(QStringLiteral("btnQuickStatDelivery"),
-                                             FormKind::StatDelivery, "nav_stat_delivery");
-    btnQuickStatSale =
-        createQuickButton(QStringLiteral("btnQuickStatSale"), FormKind::StatSale, "nav_stat_sale");
-    btnQuickPrint =
-        createQuickButton(QStringLiteral("btnQuickPrint"), FormKind::Print, "nav_print_delivery");
+    btnQuickStatDelivery =
+        createQuickButton(QStringLiteral("btnQuickStatDelivery"), kQuickForms[0]);
+    btnQuickStatSale = createQuickButton(QStringLiteral("btnQuickStatSale"), kQuickForms[1]);
+    btnQuickPrint = createQuickButton(QStringLiteral("btnQuickPrint"), kQuickForms[2]);
     buttons->addWidget(btnQuickStatDelivery);
     buttons->addWidget(btnQuickStatSale);
     buttons->addWidget(btnQuickPrint);
@@ -205,13 +213,12 @@ QWidget* TfrmMain::createDefaultPage() {
     return sTabSheet1;
 }
 
-QToolButton* TfrmMain::createQuickButton(const QString& name, FormKind kind,
-                                         const QString& iconName) {
+QToolButton* TfrmMain::createQuickButton(const QString& name, FormKind kind) {
     auto* button = new QToolButton(gbOftenUsed);
     button->setObjectName(name);
     button->setText(FormCaption(kind));
-    button->setIcon(LoadIcon(iconName));
-    button->setIconSize(QSize(44, 44));
+    button->setIcon(LoadIcon(iconNameFor(kind)));
+    button->setIconSize(QSize(kQuickIconSide, kQuickIconSide));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setFixedSize(150, 112);
     button->setCursor(Qt::PointingHandCursor);

@@ -26,6 +26,10 @@ public:
     explicit TfrmMain(QWidget* parent = nullptr);
     ~TfrmMain() override;
 
+    // Draws the icons of the first screen ahead, at the sizes it shows them (done while the
+    // program waits for the font configuration, before the window is made).
+    static void PrepareIcons();
+
     // Shows the form of `kind` in the work area. Tabs and pages are matched by
     // the form's caption; an existing page is brought back as it was left.
     // `instance` is the content of the kind's slot and may be empty; the slot
@@ -79,7 +83,7 @@ protected:
 private:
     void FormCreate();
     QWidget* createDefaultPage();
-    QToolButton* createQuickButton(const QString& name, FormKind kind, const QString& iconName);
+    QToolButton* createQuickButton(const QString& name, FormKind kind);
 
     QLabel* statusPanels_[3];
     bool formShown_ = false;

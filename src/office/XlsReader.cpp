@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "office/OfficeLibraries.h"
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define TARNEX_ASAN 1
@@ -236,6 +238,7 @@ QString brokenText() { return QStringLiteral("Excel 97-2003 工作簿已损坏�
 
 QString ReadXls(const QString& path, const SheetOptions& options, Sheet& sheet) {
     const QByteArray localPath = QFile::encodeName(path);
+    OpenXlsLibrary();
     int fds[2];
     if (::pipe(fds) != 0) return QStringLiteral("无法读取文件（%1）。").arg(strerror(errno));
     const pid_t child = ::fork();

@@ -38,12 +38,20 @@ QPixmap render(const QByteArray& svg, int size) {
     return pixmap;
 }
 
+// Every icon drawn so far, by name, size in device pixels and mode: a disabled button is
+// painted as often as any other, and the same icon appears in several places (a navigation
+// entry and its tab, say). Icons are drawn on the window thread only.
+QHash<QString, QPixmap>& drawnIcons() {
+    static QHash<QString, QPixmap> icons;
+    return icons;
+}
+
 // Renders the icon's drawing at the size asked for, when it is first asked for: drawing every
 // icon in every size before the first paint made start-up slow.
 class SvgIconEngine : public QIconEngine {
 public:
-    SvgIconEngine(QByteArray normal, QByteArray selected)
-        : normal_(std::move(normal)), selected_(std::move(selected)) {}
+    SvgIconEngine(QString name, QByteArray normal, QByteArray selected)
+        : name_(std::move(name)), normal_(std::move(normal)), selected_(std::move(selected)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override {
@@ -53,10 +61,14 @@ public:
         const int side = std::max(1, std::min(size.width(), size.height()));
         const bool selected = mode == QIcon::Selected;
         const bool disabled = mode == QIcon::Disabled;
-        // Every mode is kept once drawn: a disabled button is painted as often as any other.
-        const qint64 key = side * 3 + (selected ? 1 : disabled ? 2 : 0);
-        auto it = cache_.constFind(key);
-        if (it != cache_.constEnd()) return *it;
+        const QString key = QStringLiteral("%1/%2/%3")
+                                .arg(name_)
+                                .arg(side)
+                                .arg(selected   ? 1
+                                     : disabled ? 2
+                                                : 0);
+        auto it = drawnIcons().constFind(key);
+        if (it != drawnIcons().constEnd()) return *it;
         QPixmap p = render(selected ? selected_ : normal_, side);
         if (disabled) {
             QPixmap faded(p.size());
@@ -67,7 +79,7 @@ public:
             painter.end();
             p = faded;
         }
-        cache_.insert(key, p);
+        drawnIcons().insert(key, p);
         return p;
     }
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
@@ -77,11 +89,11 @@ public:
         for (int side : {16, 20, 24, 32, 48, 64}) sizes << QSize(side, side);
         return sizes;
     }
-    QIconEngine* clone() const override { return new SvgIconEngine(normal_, selected_); }
+    QIconEngine* clone() const override { return new SvgIconEngine(name_, normal_, selected_); }
 
 private:
+    QString name_;
     QByteArray normal_, selected_;
-    QHash<qint64, QPixmap> cache_;
 };
 
 }  // namespace
@@ -119,13 +131,17 @@ void ApplyLook(QApplication& application) {
     application.setWindowIcon(LoadIcon(QStringLiteral("app")));
 }
 
+void PrepareIcon(const QString& name, int side) {
+    LoadIcon(name).pixmap(QSize(side, side), qApp->devicePixelRatio());
+}
+
 QIcon LoadIcon(const QString& name) {
     QFile file(QStringLiteral(":/ui/icons/%1.svg").arg(name));
     if (!file.open(QIODevice::ReadOnly)) return {};
     const QByteArray svg = file.readAll();
     QByteArray selected = svg;
     selected.replace(kAccentColour, "#FFFFFF");
-    return QIcon(new SvgIconEngine(svg, selected));
+    return QIcon(new SvgIconEngine(name, svg, selected));
 }
 
 }  // namespace ui

@@ -17,5 +17,8 @@ void ApplyLook(QApplication& application);
 // The selected state shows the same drawing in white, for use on the accent
 // background.
 QIcon LoadIcon(const QString& name);
+// Draws the icon at `side` logical pixels now, so that the first paint that shows it at that
+// size finds it drawn (the program does this while it waits for the font configuration).
+void PrepareIcon(const QString& name, int side);
 
 }  // namespace ui

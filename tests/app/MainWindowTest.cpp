@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <QGroupBox>
 #include <QLabel>
@@ -126,6 +127,27 @@ TEST_F(MainWindowTest, AGroupsMarkPointsRightWhileClosedAndDownWhileOpen) {
     main->sfrmbr1->setOpen(0, false);
     EXPECT_EQ(ink().columns, closed.columns);
 }
+
+#ifdef TARNEX_LIBRARIES_ON_DEMAND
+// The spreadsheet and barcode libraries (and the cryptography library they bring along) are
+// opened by the first command that needs them, not when the program starts.
+TEST_F(MainWindowTest, TheFirstScreenOpensNoSpreadsheetOrBarcodeLibrary) {
+    main->show();
+    QApplication::processEvents();
+    QStringList opened;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            static_cast<QStringList*>(data)->append(QString::fromLocal8Bit(info->dlpi_name));
+            return 0;
+        },
+        &opened);
+    ASSERT_FALSE(opened.filter(QStringLiteral("libQt6Widgets")).isEmpty());
+    for (const char* library :
+         {"libxlsxwriter", "libzip.so", "libfreexl", "libzint", "libcrypto"}) {
+        EXPECT_TRUE(opened.filter(QLatin1String(library)).isEmpty()) << library;
+    }
+}
+#endif
 
 TEST_F(MainWindowTest, EveryFormEntryOpensItsTabAndPage) {
     const QList<std::pair<int, QString>> entries = {
