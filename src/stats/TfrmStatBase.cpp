@@ -1,8 +1,6 @@
 #include "stats/TfrmStatBase.h"
 
 #include <QApplication>
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -26,7 +24,7 @@
 #include "data/Clock.h"
 #include "delivery/MoneyText.h"
 #include "masterdata/MasterDataBinders.h"
-#include "stats/StatChart.h"
+#include "stats/ChartModule.h"
 #include "stats/StatExport.h"
 #include "stats/StatModels.h"
 #include "stats/StatSettings.h"
@@ -189,9 +187,8 @@ TfrmStatBase::TfrmStatBase(const QString& caption, QWidget* parent)
     auto* chartPage = new QWidget(stack_);
     auto* chartLayout = new QVBoxLayout(chartPage);
     chartLayout->setContentsMargins(0, 0, 0, 0);
-    dbcht1 = new QChartView(new QChart, chartPage);
+    dbcht1 = CreateChartView(chartPage);
     dbcht1->setObjectName("dbcht1");
-    dbcht1->setRenderHint(QPainter::Antialiasing);
     lblChartNote = new QLabel(chartPage);
     lblChartNote->setObjectName("lblChartNote");
     lblChartNote->setWordWrap(true);
@@ -354,13 +351,8 @@ void TfrmStatBase::btnStatClick() {
         stack_->setCurrentIndex(0);
         return;
     }
-    // A new chart each run: the old one's axes and labels go with it in one piece.
-    auto* chart = new QChart;
     const QString note =
-        FillChart(chart, caption_, points, static_cast<ShowStyle>(cbShowStyle->currentIndex()));
-    QChart* old = dbcht1->chart();
-    dbcht1->setChart(chart);
-    delete old;
+        ShowChart(dbcht1, caption_, points, static_cast<ShowStyle>(cbShowStyle->currentIndex()));
     lblChartNote->setText(note);
     lblChartNote->setVisible(!note.isEmpty());
     stack_->setCurrentIndex(1);

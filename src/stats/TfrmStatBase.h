@@ -6,8 +6,6 @@
 #include "stats/ChartData.h"
 #include "stats/StatStore.h"
 
-class QChart;
-class QChartView;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -48,7 +46,7 @@ public:
     QPushButton* btnStat;
     QGroupBox* gbResult;
     QSplitter* spltr1;
-    QChartView* dbcht1;
+    QWidget* dbcht1;       // the chart view of the chart module (stats/ChartModule.h)
     QLabel* lblChartNote;  // says how a large result was reduced for the chart
 
     // The filter as the inputs show it now.

@@ -129,23 +129,36 @@ TEST_F(MainWindowTest, AGroupsMarkPointsRightWhileClosedAndDownWhileOpen) {
 }
 
 #ifdef TARNEX_LIBRARIES_ON_DEMAND
-// The spreadsheet and barcode libraries (and the cryptography library they bring along) are
-// opened by the first command that needs them, not when the program starts.
-TEST_F(MainWindowTest, TheFirstScreenOpensNoSpreadsheetOrBarcodeLibrary) {
-    main->show();
-    QApplication::processEvents();
-    QStringList opened;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* data) {
-            static_cast<QStringList*>(data)->append(QString::fromLocal8Bit(info->dlpi_name));
-            return 0;
+// The spreadsheet and barcode libraries (and the cryptography library they bring along) and
+// the chart module are opened by the first command that needs them, not when the program
+// starts. Checked in a process of its own: the other tests of this program open them.
+TEST_F(MainWindowTest, TheFirstScreenOpensNoSpreadsheetBarcodeOrChartLibrary) {
+    auto openedOnDemandLibraries = [] {
+        QStringList opened;
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void* data) {
+                static_cast<QStringList*>(data)->append(QString::fromLocal8Bit(info->dlpi_name));
+                return 0;
+            },
+            &opened);
+        QStringList found;
+        if (opened.filter(QStringLiteral("libQt6Widgets")).isEmpty()) found << "no libQt6Widgets?";
+        for (const char* library : {"libxlsxwriter", "libzip.so", "libfreexl", "libzint",
+                                    "libcrypto", "libQt6Charts", "tarnex_charts"}) {
+            found << opened.filter(QLatin1String(library));
+        }
+        return found;
+    };
+    testing::FLAGS_gtest_death_test_style = "threadsafe";  // a fresh run of this test alone
+    EXPECT_EXIT(
+        {
+            main->show();
+            QApplication::processEvents();
+            const QStringList found = openedOnDemandLibraries();
+            std::fprintf(stderr, "%s\n", qPrintable(found.join(' ')));
+            std::exit(found.isEmpty() ? 0 : 1);
         },
-        &opened);
-    ASSERT_FALSE(opened.filter(QStringLiteral("libQt6Widgets")).isEmpty());
-    for (const char* library :
-         {"libxlsxwriter", "libzip.so", "libfreexl", "libzint", "libcrypto"}) {
-        EXPECT_TRUE(opened.filter(QLatin1String(library)).isEmpty()) << library;
-    }
+        testing::ExitedWithCode(0), "");
 }
 #endif
 

@@ -171,7 +171,9 @@ TEST_F(StatFormTest, SalesCountGroupsAndEveryChartKindSwitchesWithTheExportButto
         w.btnStat->click();
         EXPECT_TRUE(w.dbcht1->isVisible());
         EXPECT_FALSE(w.sg1->isVisible());
-        QChart* chart = w.dbcht1->chart();
+        auto* view = qobject_cast<QChartView*>(w.dbcht1);
+        ASSERT_NE(view, nullptr);  // the chart module was loaded
+        QChart* chart = view->chart();
         EXPECT_EQ(chart->title(), QStringLiteral("销量统计"));
         ASSERT_EQ(chart->series().size(), 1);
         EXPECT_EQ(chart->series().first()->type(), k.type);
@@ -182,7 +184,8 @@ TEST_F(StatFormTest, SalesCountGroupsAndEveryChartKindSwitchesWithTheExportButto
     auto* pie = [&] {
         w.cbShowStyle->setCurrentIndex(2);
         w.btnStat->click();
-        return qobject_cast<QPieSeries*>(w.dbcht1->chart()->series().first());
+        return qobject_cast<QPieSeries*>(
+            qobject_cast<QChartView*>(w.dbcht1)->chart()->series().first());
     }();
     ASSERT_TRUE(pie);
     EXPECT_EQ(pie->count(), 3);
