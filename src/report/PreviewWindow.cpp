@@ -6,8 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -17,9 +15,11 @@
 #include <QVBoxLayout>
 
 #include "data/IniHelper.h"
+#include "report/PrintModule.h"
 #include "report/ReportPresenter.h"
 #include "report/ReportRenderer.h"
 #include "ui/MessageBoxes.h"
+#include "ui/ProgramModule.h"
 
 namespace report {
 
@@ -307,20 +307,22 @@ data::Expected<bool> PrintWithDialog(const PreparedReport& report, const QString
                                      QWidget* parent) {
     if (report.pages.isEmpty())
         return data::Expected<bool>::failure(QStringLiteral("报表没有任何页面。"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(title);
-    printer.setFullPage(true);
-    const QSizeF paper = report.pages.first().paperMm;
-    printer.setPageSize(QPageSize(paper, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("打印"));
-    if (dialog.exec() != QDialog::Accepted) return false;
-    if (!RenderToPagedDevice(printer, report)) {
-        return data::Expected<bool>::failure(
-            QStringLiteral("打印失败：无法在打印机“%1”上打印。").arg(printer.printerName()));
+    static ui::ProgramModule module(QStringLiteral(TARNEX_PRINT_MODULE));
+    static const auto print =
+        reinterpret_cast<TarnexPrintWithDialog>(module.resolve("tarnexPrintWithDialog"));
+    if (!print) {
+        return data::Expected<bool>::failure(QStringLiteral("无法打印：") + module.error());
     }
-    return true;
+    QString printer;
+    const int printed = print(
+        report.pages.first().paperMm, title, parent,
+        [&report](QPagedPaintDevice& device) { return RenderToPagedDevice(device, report); },
+        &printer);
+    if (printed < 0) {
+        return data::Expected<bool>::failure(
+            QStringLiteral("打印失败：无法在打印机“%1”上打印。").arg(printer));
+    }
+    return printed > 0;
 }
 
 data::Expected<bool> ExportPdfWithDialog(const PreparedReport& report, const QString& title,

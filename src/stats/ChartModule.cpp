@@ -1,9 +1,8 @@
 #include "stats/ChartModule.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QLabel>
-#include <QLibrary>
+
+#include "ui/ProgramModule.h"
 
 namespace stats {
 namespace {
@@ -14,27 +13,14 @@ struct Module {
     QString error;
 };
 
-// Beside the program first, then where it was built.
 const Module& module() {
     static const Module loaded = [] {
+        ui::ProgramModule library(QStringLiteral(TARNEX_CHART_MODULE));
         Module m;
-        const QString name = QFileInfo(QStringLiteral(TARNEX_CHART_MODULE)).fileName();
-        QLibrary library;
-        for (const QString& path : {QCoreApplication::applicationDirPath() + '/' + name,
-                                    QStringLiteral(TARNEX_CHART_MODULE)}) {
-            if (!QFileInfo::exists(path)) continue;
-            library.setFileName(path);
-            if (library.load()) break;
-        }
-        if (!library.isLoaded()) {
-            m.error = library.fileName().isEmpty() ? QStringLiteral("找不到 %1").arg(name)
-                                                   : library.errorString();
-            return m;
-        }
         m.createView =
             reinterpret_cast<TarnexCreateChartView>(library.resolve("tarnexCreateChartView"));
         m.show = reinterpret_cast<TarnexShowChart>(library.resolve("tarnexShowChart"));
-        if (!m.createView || !m.show) m.error = library.errorString();
+        m.error = library.error();
         return m;
     }();
     return loaded;

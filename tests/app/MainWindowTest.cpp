@@ -130,8 +130,8 @@ TEST_F(MainWindowTest, AGroupsMarkPointsRightWhileClosedAndDownWhileOpen) {
 
 #ifdef TARNEX_LIBRARIES_ON_DEMAND
 // The spreadsheet and barcode libraries (and the cryptography library they bring along) and
-// the chart module are opened by the first command that needs them, not when the program
-// starts. Checked in a process of its own: the other tests of this program open them.
+// the chart and printing modules are opened by the first command that needs them, not when
+// the program starts. Checked in a process of its own: the other tests of this program open them.
 TEST_F(MainWindowTest, TheFirstScreenOpensNoSpreadsheetBarcodeOrChartLibrary) {
     auto openedOnDemandLibraries = [] {
         QStringList opened;
@@ -143,8 +143,9 @@ TEST_F(MainWindowTest, TheFirstScreenOpensNoSpreadsheetBarcodeOrChartLibrary) {
             &opened);
         QStringList found;
         if (opened.filter(QStringLiteral("libQt6Widgets")).isEmpty()) found << "no libQt6Widgets?";
-        for (const char* library : {"libxlsxwriter", "libzip.so", "libfreexl", "libzint",
-                                    "libcrypto", "libQt6Charts", "tarnex_charts"}) {
+        for (const char* library :
+             {"libxlsxwriter", "libzip.so", "libfreexl", "libzint", "libcrypto", "libQt6Charts",
+              "tarnex_charts", "libQt6PrintSupport", "tarnex_print"}) {
             found << opened.filter(QLatin1String(library));
         }
         return found;

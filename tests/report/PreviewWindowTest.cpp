@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include "ReportFixtures.h"
@@ -69,6 +73,28 @@ TEST(PreviewWindowTest, ExportsPdfToTheChosenFileAndDoesNothingWhenCancelled) {
     pdf->click();
     ASSERT_EQ(ui.messages.size(), 2);
     EXPECT_EQ(ui.messages[1].kind, ui::MessageKind::Error);
+}
+
+// Printing comes from the printing module: its dialog asks for the printer with the page set to
+// the template's paper; cancelling prints nothing and is no error.
+TEST(PreviewWindowTest, ThePrintDialogShowsTheTemplatesPaperAndCancelPrintsNothing) {
+    const PreparedReport report = ThreePages();
+    ASSERT_FALSE(report.pages.isEmpty());
+    QString title;
+    QSizeF paper;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        paper = dialog->printer()->pageLayout().pageSize().size(QPageSize::Millimeter);
+        dialog->reject();
+    });
+    const auto printed = PrintWithDialog(report, "SH9");
+    ASSERT_TRUE(printed) << printed.error().toStdString();
+    EXPECT_FALSE(*printed);
+    EXPECT_EQ(title, QStringLiteral("打印"));
+    EXPECT_NEAR(paper.width(), report.pages.first().paperMm.width(), 0.1);
+    EXPECT_NEAR(paper.height(), report.pages.first().paperMm.height(), 0.1);
 }
 
 class PreviewZoomTest : public testsupport::DataFolderTest {};
