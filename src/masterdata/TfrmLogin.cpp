@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 #include "masterdata/Login.h"
@@ -159,11 +158,19 @@ void TfrmLogin::resizeEvent(QResizeEvent* event) {
 }
 
 void TfrmLogin::paintEvent(QPaintEvent*) {
-    // The background picture, stretched over the whole window.
-    static QSvgRenderer background(QStringLiteral(":/ui/icons/login_background.svg"));
+    // The background picture, stretched over the whole window; drawn again when the window's
+    // size changes.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    if (background_.size() != pixels) {
+        QFile file(QStringLiteral(":/ui/icons/login_background.svg"));
+        background_ =
+            file.open(QIODevice::ReadOnly) ? ui::DrawSvg(file.readAll(), pixels) : QImage();
+        background_.setDevicePixelRatio(ratio);
+    }
     QPainter painter(this);
-    if (background.isValid()) {
-        background.render(&painter, QRectF(rect()));
+    if (!background_.isNull()) {
+        painter.drawImage(QPointF(0, 0), background_);
     } else {
         painter.fillRect(rect(), QColor(ui::kAccentColour));
     }

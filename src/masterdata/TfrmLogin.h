@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
 
 class QCheckBox;
 class QComboBox;
@@ -55,6 +56,7 @@ private:
     void FormCreate();
     void centrePanel();
     bool leaving_ = false;
+    QImage background_;  // the background picture at the window's size
 };
 
 }  // namespace masterdata

@@ -1,14 +1,15 @@
 #include "ui/Look.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QFontDatabase>
 #include <QHash>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
-#include <QSvgRenderer>
 
 #include "ui/LookStyle.h"
 
@@ -30,12 +31,11 @@ QString pickInterfaceFont() {
 }
 
 QPixmap render(const QByteArray& svg, int size) {
-    QSvgRenderer renderer(svg);
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    renderer.render(&painter);
-    return pixmap;
+    const QImage image = DrawSvg(svg, QSize(size, size));
+    if (!image.isNull()) return QPixmap::fromImage(image);
+    QPixmap empty(size, size);
+    empty.fill(Qt::transparent);
+    return empty;
 }
 
 // Every icon drawn so far, by name, size in device pixels and mode: a disabled button is
@@ -129,6 +129,15 @@ void ApplyLook(QApplication& application) {
     }
 
     application.setWindowIcon(LoadIcon(QStringLiteral("app")));
+}
+
+QImage DrawSvg(const QByteArray& svg, const QSize& pixels) {
+    QBuffer buffer;
+    buffer.setData(svg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "svg");
+    reader.setScaledSize(pixels);
+    return reader.read();
 }
 
 void PrepareIcon(const QString& name, int side) {

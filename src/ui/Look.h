@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QString>
 
 class QApplication;
@@ -17,6 +18,10 @@ void ApplyLook(QApplication& application);
 // The selected state shows the same drawing in white, for use on the accent
 // background.
 QIcon LoadIcon(const QString& name);
+// The SVG drawing stretched over an image of `pixels`; a null image when it cannot be drawn.
+// Drawn by Qt's SVG image plugin, so that Qt's SVG library is loaded with the first drawing
+// rather than before the program starts.
+QImage DrawSvg(const QByteArray& svg, const QSize& pixels);
 // Draws the icon at `side` logical pixels now, so that the first paint that shows it at that
 // size finds it drawn (the program does this while it waits for the font configuration).
 void PrepareIcon(const QString& name, int side);

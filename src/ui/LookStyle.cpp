@@ -21,10 +21,11 @@
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QStyleOption>
-#include <QSvgRenderer>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QToolButton>
+
+#include "ui/Look.h"
 
 namespace ui {
 namespace {
@@ -200,13 +201,14 @@ QPixmap LookStyle::image(const QString& name, int side, qreal ratio) const {
     const QString key = QStringLiteral("%1@%2x%3").arg(name).arg(side).arg(ratio);
     auto it = images_.constFind(key);
     if (it != images_.constEnd()) return *it;
-    QPixmap pixmap(QSize(side, side) * ratio);
-    pixmap.fill(Qt::transparent);
+    const QSize pixels = QSize(side, side) * ratio;
     QFile file(QStringLiteral(":/ui/icons/%1.svg").arg(name));
-    if (file.open(QIODevice::ReadOnly)) {
-        QSvgRenderer renderer(file.readAll());
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
+    QPixmap pixmap;
+    if (file.open(QIODevice::ReadOnly))
+        pixmap = QPixmap::fromImage(DrawSvg(file.readAll(), pixels));
+    if (pixmap.isNull()) {
+        pixmap = QPixmap(pixels);
+        pixmap.fill(Qt::transparent);
     }
     pixmap.setDevicePixelRatio(ratio);
     images_.insert(key, pixmap);

@@ -132,7 +132,7 @@ TEST_F(MainWindowTest, AGroupsMarkPointsRightWhileClosedAndDownWhileOpen) {
 // The spreadsheet and barcode libraries (and the cryptography library they bring along) and
 // the chart and printing modules are opened by the first command that needs them, not when
 // the program starts. Checked in a process of its own: the other tests of this program open them.
-TEST_F(MainWindowTest, TheFirstScreenOpensNoSpreadsheetBarcodeOrChartLibrary) {
+TEST_F(MainWindowTest, TheFirstScreenOpensNoSpreadsheetBarcodeChartOrPrintingLibrary) {
     auto openedOnDemandLibraries = [] {
         QStringList opened;
         dl_iterate_phdr(
