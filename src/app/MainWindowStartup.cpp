@@ -13,12 +13,18 @@
 namespace app {
 using namespace ui;
 
-int RunMainWindow(QApplication& application, ui::FontConfigPreload& fonts) {
+int RunMainWindow(QApplication& application, ui::FontConfigPreload& fonts,
+                  std::function<bool()> prepareData) {
     InstallFailureDialog();
     TfrmMain::PrepareIcons();
     fonts.wait();
     ApplyLook(application);
     TfrmMain frmMain;
+    frmMain.prepareData = [prepareData = std::move(prepareData)] {
+        if (prepareData()) return true;
+        QCoreApplication::exit(1);
+        return false;
+    };
     // Made when it is first shown, after the main window is on the screen.
     std::unique_ptr<masterdata::TfrmLogin> frmLogin;
     frmMain.showLoginWindow = [&frmLogin] {

@@ -33,6 +33,22 @@ bool wantsHeadless(int argc, char* argv[]) {
     return false;
 }
 
+// The data folder checked for the windows: a message and the end of the program when it
+// cannot be used, a warning when it is read-only.
+bool prepareDataFolder(const QString& dir) {
+    const data::Expected<bool> provisioned = data::ProvisionDataDir(dir);
+    if (!provisioned) {
+        QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("错误"),
+                              provisioned.error());
+        return false;
+    }
+    const QString readOnly = data::ReadOnlyDataReason();
+    if (!readOnly.isEmpty()) {
+        ui::ShowError(readOnly + QStringLiteral("。程序可以查看数据，但不能保存任何改动。"));
+    }
+    return true;
+}
+
 }  // namespace
 
 void UseChineseLocale() {
@@ -113,6 +129,15 @@ int RunTarnex(int argc, char* argv[]) {
         std::fprintf(stdout, "%s\n", scrambled.toUtf8().constData());
         return 0;
     }
+    const bool command = parser.isSet(initOption) || parser.isSet(fromOption) ||
+                         parser.isSet(toOption) || parser.isSet(exportOption) ||
+                         parser.isSet(importOption);
+    if (!command) {
+        report::InstallWidgetPresenter();
+        // The main window is painted first; the data folder is checked right after, before
+        // anything uses the data (the database opens while the window comes up).
+        return RunMainWindow(application, fontConfig, [dir] { return prepareDataFolder(dir); });
+    }
     const data::Expected<bool> provisioned = data::ProvisionDataDir(dir);
     if (parser.isSet(initOption)) {
         if (!provisioned) {
@@ -123,8 +148,7 @@ int RunTarnex(int argc, char* argv[]) {
                      QStringLiteral("数据目录已就绪：%1").arg(dir).toUtf8().constData());
         return 0;
     }
-    // The PDF commands and the messages below lay out text at once; the main window waits
-    // for the font configuration later (RunMainWindow).
+    // The PDF commands lay out text at once.
     if (parser.isSet(fromOption) || parser.isSet(toOption) ||
         parser.value(exportOption).contains(',')) {
         fontConfig.wait();
@@ -139,23 +163,9 @@ int RunTarnex(int argc, char* argv[]) {
                                              parser.value(exportOption),
                                              parser.value(templateOption), parser.value(outOption));
     }
-    if (parser.isSet(importOption)) {
-        return masterdata::RunImportCommand(provisioned ? QString() : provisioned.error(),
-                                            parser.value(importOption),
-                                            parser.positionalArguments().value(0));
-    }
-    report::InstallWidgetPresenter();
-    if (!provisioned) {
-        fontConfig.wait();
-        QMessageBox::critical(nullptr, QStringLiteral("错误"), provisioned.error());
-        return 1;
-    }
-    const QString readOnly = data::ReadOnlyDataReason();
-    if (!readOnly.isEmpty()) {
-        fontConfig.wait();
-        ui::ShowError(readOnly + QStringLiteral("。程序可以查看数据，但不能保存任何改动。"));
-    }
-    return RunMainWindow(application, fontConfig);
+    return masterdata::RunImportCommand(provisioned ? QString() : provisioned.error(),
+                                        parser.value(importOption),
+                                        parser.positionalArguments().value(0));
 }
 
 }  // namespace app

@@ -270,9 +270,17 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     if (event->isAccepted()) EndApplication();
 }
 
+bool TfrmMain::ensureDataReady() {
+    if (data_ == Data::Unchecked) {
+        data_ = !prepareData || prepareData() ? Data::Ready : Data::Unusable;
+    }
+    return data_ == Data::Ready;
+}
+
 void TfrmMain::FormShow() {
     if (formShown_) return;
     formShown_ = true;
+    if (!ensureDataReady()) return;
     const data::Expected<bool> direct = masterdata::GetDirectLogin();
     if (!direct) {
         // The start values stay: nobody is logged in.
@@ -326,6 +334,7 @@ void TfrmMain::chrmtbsMainButtonCloseTabClick(int index) {
 }
 
 void TfrmMain::ShowFormInTab(FormKind kind, QWidget* instance) {
+    if (!ensureDataReady()) return;
     const QString caption = FormCaption(kind);
 
     int tab = -1;

@@ -43,6 +43,10 @@ public:
     // Shows the login window modally; set by start-up. Left empty, no login
     // window appears.
     std::function<void()> showLoginWindow;
+    // Checks the data folder; set by start-up, run once before the first use of the data
+    // (the first showing, or a form opened before it). False: the data cannot be used and
+    // the program is ending.
+    std::function<bool()> prepareData;
 
     // First showing: the direct-entry switch decides whether the login window
     // appears. Runs once; later calls do nothing.
@@ -86,7 +90,9 @@ private:
     QToolButton* createQuickButton(const QString& name, FormKind kind);
 
     QLabel* statusPanels_[3];
+    bool ensureDataReady();
     bool formShown_ = false;
+    enum class Data { Unchecked, Ready, Unusable } data_ = Data::Unchecked;
     bool formShowQueued_ = false;
 };
 

@@ -430,4 +430,41 @@ TEST_F(MainWindowTest, ShowingTheWindowRunsTheLoginOnceTheEventLoopRuns) {
     EXPECT_EQ(logins, 1);
 }
 
+// The data folder is checked once the window is on the screen, before the login window, and
+// only once; a form asked for before that checks it first, and an unusable folder opens nothing.
+TEST_F(MainWindowTest, TheDataIsCheckedOnceAfterTheFirstPaintAndBeforeItsFirstUse) {
+    QStringList order;
+    int paintsBeforeCheck = -1;
+    PaintCounter painted;
+    main->installEventFilter(&painted);
+    main->prepareData = [&] {
+        order << "data";
+        paintsBeforeCheck = painted.paints;
+        return true;
+    };
+    main->showLoginWindow = [&] { order << "login"; };
+    main->show();
+    EXPECT_TRUE(order.isEmpty());
+    for (int i = 0; i < 100 && !order.contains("login"); ++i) QTest::qWait(10);
+    EXPECT_EQ(order, QStringList({"data", "login"}));
+    EXPECT_GT(paintsBeforeCheck, 0);
+    main->ShowFormInTab(FormKind::Remark, nullptr);
+    EXPECT_EQ(order.count("data"), 1);
+    EXPECT_EQ(tabTexts(), QStringList{"备注信息"});
+
+    auto unusable = std::make_unique<TfrmMain>();
+    int checks = 0;
+    int logins = 0;
+    unusable->prepareData = [&] {
+        ++checks;
+        return false;
+    };
+    unusable->showLoginWindow = [&] { ++logins; };
+    unusable->ShowFormInTab(FormKind::Remark, nullptr);
+    EXPECT_EQ(unusable->chrmtbsMain->count(), 0);
+    unusable->FormShow();
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(logins, 0);
+}
+
 }  // namespace
