@@ -16,9 +16,10 @@ using namespace ui;
 int RunMainWindow(QApplication& application, ui::FontConfigPreload& fonts,
                   std::function<bool()> prepareData) {
     InstallFailureDialog();
+    ApplyLookStyle(application);
     TfrmMain::PrepareIcons();
     fonts.wait();
-    ApplyLook(application);
+    ApplyLookFont(application);
     TfrmMain frmMain;
     frmMain.prepareData = [prepareData = std::move(prepareData)] {
         if (prepareData()) return true;

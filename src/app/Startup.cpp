@@ -133,6 +133,7 @@ int RunTarnex(int argc, char* argv[]) {
                          parser.isSet(toOption) || parser.isSet(exportOption) ||
                          parser.isSet(importOption);
     if (!command) {
+        fontConfig.readFontListToo();  // the application outlives the window's wait for it
         report::InstallWidgetPresenter();
         // The main window is painted first; the data folder is checked right after, before
         // anything uses the data (the database opens while the window comes up).

@@ -1,5 +1,8 @@
 #include "ui/FontConfigPreload.h"
 
+#include <QFontDatabase>
+#include <QStringList>
+
 #ifdef TARNEX_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
@@ -33,14 +36,27 @@ FontConfigPreload::FontConfigPreload() {
 #ifdef TARNEX_HAVE_FONTCONFIG
     // The configuration read here becomes the process's current one, the one Qt's font
     // database then uses.
-    thread_ = std::thread([] { FcInit(); });
+    thread_ = std::thread([fontList = fontList_.get_future()]() mutable {
+        FcInit();
+        if (fontList.get()) QFontDatabase::families();
+    });
     runBesideTheCaller(thread_);
 #endif
 }
 
 FontConfigPreload::~FontConfigPreload() { wait(); }
 
+void FontConfigPreload::readFontListToo() {
+    if (fontListDecided_) return;
+    fontListDecided_ = true;
+    fontList_.set_value(true);
+}
+
 void FontConfigPreload::wait() {
+    if (!fontListDecided_) {
+        fontListDecided_ = true;
+        fontList_.set_value(false);
+    }
     if (thread_.joinable()) thread_.join();
 }
 

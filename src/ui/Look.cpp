@@ -98,7 +98,7 @@ private:
 
 }  // namespace
 
-void ApplyLook(QApplication& application) {
+void ApplyLookStyle(QApplication& application) {
     application.setStyle(new LookStyle);
 
     QPalette palette;
@@ -121,14 +121,21 @@ void ApplyLook(QApplication& application) {
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor("#9AA3B2"));
     application.setPalette(palette);
 
+    application.setWindowIcon(LoadIcon(QStringLiteral("app")));
+}
+
+void ApplyLookFont(QApplication& application) {
     const QString family = pickInterfaceFont();
     if (!family.isEmpty()) {
         QFont font(family);
         font.setPointSize(10);
         application.setFont(font);
     }
+}
 
-    application.setWindowIcon(LoadIcon(QStringLiteral("app")));
+void ApplyLook(QApplication& application) {
+    ApplyLookStyle(application);
+    ApplyLookFont(application);
 }
 
 QImage DrawSvg(const QByteArray& svg, const QSize& pixels) {

@@ -13,6 +13,10 @@ namespace ui {
 inline constexpr const char* kAccentColour = "#2F6FDE";
 
 void ApplyLook(QApplication& application);
+// The two halves of ApplyLook: the style, the palette and the window icon, which need no font,
+// and the interface font, which needs the font configuration.
+void ApplyLookStyle(QApplication& application);
+void ApplyLookFont(QApplication& application);
 
 // An icon of resources/icons by its base name ("refresh", "nav_customer", ...).
 // The selected state shows the same drawing in white, for use on the accent
