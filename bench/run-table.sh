@@ -49,5 +49,5 @@ syncs=$(BENCH_STORE_RUNS=1 strace -f -qq -e trace=fsync,fdatasync,rename,renamea
 "$scale" batch "$work/big" 1000 2>>"$log"
 "$scale" customer "$work/customers" 2>>"$log"
 "$scale" product "$work/big" 2>>"$log"
-"$startup" "$work/p100k" 9 2>>"$log"
+"$startup" "$work/p100k" 21 2>>"$log"
 rm -rf "$work/run"
