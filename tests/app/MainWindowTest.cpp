@@ -14,12 +14,14 @@
 #include <QTreeWidget>
 
 #include "ShellTestSupport.h"
+#include "app/MainWindowStartup.h"
 #include "app/NavigationBar.h"
 #include "app/NavigationFrames.h"
 #include "app/TfrmMain.h"
 #include "delivery/TfrmDeliveryNO.h"
 #include "delivery/TfrmPrint.h"
 #include "masterdata/Login.h"
+#include "ui/FontConfigPreload.h"
 
 using app::FormKind;
 using app::TfrmMain;
@@ -465,6 +467,24 @@ TEST_F(MainWindowTest, TheDataIsCheckedOnceAfterTheFirstPaintAndBeforeItsFirstUs
     unusable->FormShow();
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(logins, 0);
+}
+
+// The program as it starts: the main window is painted, then the data folder is checked; one
+// that cannot be used ends the program with exit code 1. In a process of its own: starting sets
+// the look of the whole application.
+TEST(MainWindowStartupTest, AnUnusableDataFolderEndsTheProgramWithCode1AfterTheFirstPaint) {
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            PaintCounter painted;
+            qApp->installEventFilter(&painted);
+            ui::FontConfigPreload fonts;
+            std::exit(app::RunMainWindow(*qApp, fonts, [&painted] {
+                if (painted.paints == 0) std::exit(3);  // checked before the window was painted
+                return false;
+            }));
+        },
+        testing::ExitedWithCode(1), "");
 }
 
 }  // namespace
