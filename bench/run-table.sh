@@ -37,17 +37,26 @@ echo "| What | Tarnex | Reference (same run) | Ratio / notes |"
 echo "|---|---|---|---|"
 "$scale" picker "$work/p100k" 2>>"$log"
 "$scale" picker "$work/big" 2>>"$log"
+# Syncs and renames of a process that stores N notes, by kind ("fdatasync 5").
+syncs_of() {
+  BENCH_STORE_RUNS=$1 strace -f -qq -e trace=fsync,fdatasync,rename,renameat,renameat2 \
+    -o "$work/strace$1.txt" "$scale" store "$(fresh p100k)" >/dev/null 2>&1 &&
+    awk -F'(' '{n=split($1,a," "); c[a[n]]++} END {for (k in c) print k, c[k]}' "$work/strace$1.txt"
+}
+# Per store: two stores minus one (opening the database and closing it sync as well).
+one=$(syncs_of 1 | sort)
+two=$(syncs_of 2 | sort)
+syncs=$(join -a1 -a2 -e 0 -o 0,1.2,2.2 <(echo "$one") <(echo "$two") |
+        awk '{d=$3-$2; if (d) per=per d " " $1 ", "; once=once $2 " " $1 ", "}
+             END {sub(/, $/, "", per); sub(/, $/, "", once);
+                  printf "%s per store (one store in a fresh process: %s)", per ? per : "no syncs", once}')
 dir=$(fresh p100k)
-syncs=$(BENCH_STORE_RUNS=1 strace -f -qq -e trace=fsync,fdatasync,rename,renameat,renameat2 \
-          -o "$work/strace.txt" "$scale" store "$dir" >/dev/null 2>&1 &&
-        awk -F'(' '{n=split($1,a," "); c[a[n]]++} END {for (k in c) printf "%s %s, ", c[k], k}' \
-          "$work/strace.txt" | sed 's/, $//')
-"$scale" store "$dir" 2>>"$log" | sed "s/SYNCS/${syncs:-no syncs} per store/"
+"$scale" store "$dir" 2>>"$log" | sed "s/SYNCS/${syncs}/"
 "$scale" addnote "$(fresh big)" 2>>"$log"
 "$scale" notelist "$work/big" 2>>"$log"
 "$scale" print "$work/big" 2>>"$log"
 "$scale" batch "$work/big" 1000 2>>"$log"
 "$scale" customer "$work/customers" 2>>"$log"
 "$scale" product "$work/big" 2>>"$log"
-"$startup" "$work/p100k" 21 2>>"$log"
+"$startup" "$work/p100k" 41 2>>"$log"
 rm -rf "$work/run"

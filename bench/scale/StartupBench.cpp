@@ -58,16 +58,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_bare_window is missing beside bench_startup\n");
         return 2;
     }
-    std::vector<double> app, bare;
+    std::vector<double> app, bare, pairs;
     for (int i = 0; i < runs; ++i) {
         bare.push_back(runChild(bareWindow, {}));
         app.push_back(runChild(QCoreApplication::applicationFilePath(), {"--child", dir}));
+        pairs.push_back(app.back() / bare.back());
     }
-    std::sort(app.begin(), app.end());
-    std::sort(bare.begin(), bare.end());
-    const double a = app[app.size() / 2], b = bare[bare.size() / 2];
+    // The machine's speed drifts over a run; the ratio of each run to the bare window started
+    // just before it shows how far a single figure can stray.
+    const auto quantile = [](std::vector<double> v, double q) {
+        std::sort(v.begin(), v.end());
+        return v[static_cast<size_t>(q * (v.size() - 1) + 0.5)];
+    };
+    const double a = quantile(app, 0.5), b = quantile(bare, 0.5);
     std::printf(
-        "| Start to the painted main window | %.1f ms | bare Qt main window %.1f ms | %.2f× |\n", a,
-        b, a / b);
+        "| Start to the painted main window | %.1f ms | bare Qt main window %.1f ms | %.2f× "
+        "(middle half of the runs %.2f–%.2f×) |\n",
+        a, b, a / b, quantile(pairs, 0.25), quantile(pairs, 0.75));
     return 0;
 }
