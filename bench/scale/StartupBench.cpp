@@ -53,6 +53,10 @@ int main(int argc, char** argv) {
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);
     const int runs = argc > 2 ? atoi(argv[2]) : 9;
+    if (runs < 1) {
+        std::fprintf(stderr, "runs must be a number of at least 1\n");
+        return 2;
+    }
     const QString bareWindow = QCoreApplication::applicationDirPath() + "/bench_bare_window";
     if (!QFile::exists(bareWindow)) {
         std::fprintf(stderr, "bench_bare_window is missing beside bench_startup\n");
