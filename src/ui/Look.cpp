@@ -30,14 +30,6 @@ QString pickInterfaceFont() {
     return chinese.isEmpty() ? QString() : chinese.first();
 }
 
-QPixmap render(const QByteArray& svg, int size) {
-    const QImage image = DrawSvg(svg, QSize(size, size));
-    if (!image.isNull()) return QPixmap::fromImage(image);
-    QPixmap empty(size, size);
-    empty.fill(Qt::transparent);
-    return empty;
-}
-
 // Every icon drawn so far, by name, size in device pixels and mode: a disabled button is
 // painted as often as any other, and the same icon appears in several places (a navigation
 // entry and its tab, say). Icons are drawn on the window thread only.
@@ -69,7 +61,7 @@ public:
                                                 : 0);
         auto it = drawnIcons().constFind(key);
         if (it != drawnIcons().constEnd()) return *it;
-        QPixmap p = render(selected ? selected_ : normal_, side);
+        QPixmap p = DrawSvgPixmap(selected ? selected_ : normal_, QSize(side, side));
         if (disabled) {
             QPixmap faded(p.size());
             faded.fill(Qt::transparent);
@@ -145,6 +137,14 @@ QImage DrawSvg(const QByteArray& svg, const QSize& pixels) {
     QImageReader reader(&buffer, "svg");
     reader.setScaledSize(pixels);
     return reader.read();
+}
+
+QPixmap DrawSvgPixmap(const QByteArray& svg, const QSize& pixels) {
+    const QImage image = DrawSvg(svg, pixels);
+    if (!image.isNull()) return QPixmap::fromImage(image);
+    QPixmap empty(pixels);
+    empty.fill(Qt::transparent);
+    return empty;
 }
 
 void PrepareIcon(const QString& name, int side) {

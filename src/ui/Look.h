@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 
 class QApplication;
@@ -26,6 +27,8 @@ QIcon LoadIcon(const QString& name);
 // Drawn by Qt's SVG image plugin, so that Qt's SVG library is loaded with the first drawing
 // rather than before the program starts.
 QImage DrawSvg(const QByteArray& svg, const QSize& pixels);
+// The same as a pixmap, transparent where the drawing cannot be drawn.
+QPixmap DrawSvgPixmap(const QByteArray& svg, const QSize& pixels);
 // Draws the icon at `side` logical pixels now, so that the first paint that shows it at that
 // size finds it drawn (the program does this while it waits for the font configuration).
 void PrepareIcon(const QString& name, int side);

@@ -201,15 +201,9 @@ QPixmap LookStyle::image(const QString& name, int side, qreal ratio) const {
     const QString key = QStringLiteral("%1@%2x%3").arg(name).arg(side).arg(ratio);
     auto it = images_.constFind(key);
     if (it != images_.constEnd()) return *it;
-    const QSize pixels = QSize(side, side) * ratio;
     QFile file(QStringLiteral(":/ui/icons/%1.svg").arg(name));
-    QPixmap pixmap;
-    if (file.open(QIODevice::ReadOnly))
-        pixmap = QPixmap::fromImage(DrawSvg(file.readAll(), pixels));
-    if (pixmap.isNull()) {
-        pixmap = QPixmap(pixels);
-        pixmap.fill(Qt::transparent);
-    }
+    QPixmap pixmap = DrawSvgPixmap(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(),
+                                   QSize(side, side) * ratio);
     pixmap.setDevicePixelRatio(ratio);
     images_.insert(key, pixmap);
     return pixmap;
