@@ -24,6 +24,7 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QToolButton>
+#include <algorithm>
 
 #include "ui/Look.h"
 
@@ -161,6 +162,17 @@ QPainterPath topRounded(const QRectF& r, qreal radius) {
     return path;
 }
 
+// Heavy text from the regular face: drawn again one pixel to the right, as a system draws a face
+// that has no bold of its own (on a screen of more device pixels than pixels, at every device
+// pixel between, so no gap opens in a thin stroke). The navigation titles are the only bold text
+// of the first screen, and the bold face is a font file of its own: opening it costs the start
+// more than the titles are worth.
+void drawOverstruck(QPainter* painter, const QRect& rect, int flags, const QString& text) {
+    const int steps = std::max(1, qRound(painter->device()->devicePixelRatioF()));
+    for (int k = 0; k <= steps; ++k)
+        painter->drawText(QRectF(rect).translated(qreal(k) / steps, 0), flags, text);
+}
+
 QFont boldFont(QFont font) {
     font.setBold(true);
     return font;
@@ -229,8 +241,7 @@ void LookStyle::polish(QWidget* widget) {
     }
     if (auto* button = qobject_cast<QPushButton*>(widget)) {
         switch (buttonKind(widget)) {
-            case Button::NavGroupHeader:
-                widget->setFont(boldFont(widget->font()));
+            case Button::NavGroupHeader:  // heavy caption drawn by CE_PushButtonLabel
                 break;
             case Button::LoginPrimary:
                 setPointSize(widget, 11, widget->font().bold());
@@ -643,8 +654,8 @@ void LookStyle::drawControl(ControlElement element, const QStyleOption* option, 
                 }
                 painter->save();
                 painter->setPen((state & State_On) ? kSelectedText : kText);
-                painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
-                                  button->text);
+                drawOverstruck(painter, r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+                               button->text);
                 painter->restore();
                 return;
             }

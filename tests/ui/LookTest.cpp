@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableView>
@@ -120,6 +121,33 @@ TEST_F(LookTest, DisabledIconsAreTheIconFaded) {
     }
     EXPECT_GT(opaque, 0);
     EXPECT_EQ(icon.pixmap(32, QIcon::Disabled).toImage(), faded);
+}
+
+// The navigation's group titles read heavier than the entries under them: their ink (pixels
+// darker than mid-grey) comes near the bold face's and well above the regular face's.
+TEST_F(LookTest, NavigationGroupTitlesAreHeavyText) {
+    const QString caption = QStringLiteral("基础数据");
+    const auto ink = [](QWidget* w) {
+        w->resize(220, 36);
+        const QImage image = w->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+        return dark;
+    };
+    QPushButton title(caption);
+    title.setObjectName(QStringLiteral("navGroupHeader"));
+    QLabel regular(caption), bold(caption);
+    QFont heavy = bold.font();
+    heavy.setBold(true);
+    bold.setFont(heavy);
+    for (QWidget* w : {static_cast<QWidget*>(&title), static_cast<QWidget*>(&regular),
+                       static_cast<QWidget*>(&bold)})
+        w->ensurePolished();
+    const int inkTitle = ink(&title), inkRegular = ink(&regular), inkBold = ink(&bold);
+    ASSERT_GT(inkRegular, 0);
+    EXPECT_GT(inkTitle, inkRegular * 1.25) << inkTitle << " regular " << inkRegular;
+    EXPECT_GT(inkTitle, inkBold * 0.8) << inkTitle << " bold " << inkBold;
 }
 
 }  // namespace
