@@ -1,5 +1,5 @@
 // The entry points of the chart module (see stats/ChartModule.h); built into tarnex_charts
-// only, together with StatChart.cpp.
+// only, together with the chart drawing (StatChart.cpp, PieLegend.cpp).
 #include <QChart>
 #include <QChartView>
 

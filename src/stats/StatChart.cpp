@@ -12,8 +12,10 @@
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <algorithm>
+#include <iterator>
 
 #include "delivery/MoneyText.h"
+#include "stats/PieLegend.h"
 
 namespace stats {
 namespace {
@@ -88,21 +90,42 @@ void fillBars(QChart* chart, const QString& title, const QList<ChartPoint>& poin
     attachAxes(chart, series, x, points);
 }
 
-void fillPie(QChart* chart, const QString& title, const QList<ChartPoint>& points) {
+// Slice colours: neighbours differ in hue and lightness; the merged rest is grey.
+const QColor kSliceColours[] = {
+    QColor(0x3B, 0x7D, 0xD8), QColor(0xF0, 0x8A, 0x24), QColor(0x3B, 0xAA, 0x5C),
+    QColor(0xD9, 0x4B, 0x4B), QColor(0x8E, 0x6B, 0xC9), QColor(0x1F, 0xA6, 0xA6),
+    QColor(0xE5, 0xB8, 0x2E), QColor(0xC4, 0x5C, 0x96), QColor(0x7A, 0x5A, 0x3A),
+    QColor(0x6F, 0xA8, 0xE8), QColor(0xF6, 0xB2, 0x6B), QColor(0x86, 0xCF, 0x8E),
+    QColor(0xEE, 0x8C, 0x8C), QColor(0xB9, 0xA4, 0xE0), QColor(0x7F, 0xD0, 0xCC),
+    QColor(0xF2, 0xD6, 0x75), QColor(0xE3, 0x9C, 0xC3), QColor(0xB0, 0x8D, 0x6A),
+    QColor(0x2E, 0x4E, 0x8F)};
+const QColor kRestColour(0xBF, 0xC4, 0xCC);
+
+void fillPie(QChart* chart, const QString& title, const QList<ChartPoint>& points, int total) {
     auto* series = new QPieSeries;
     series->setName(title);
     double sum = 0;
     for (const ChartPoint& p : points) sum += p.value;
-    for (const ChartPoint& p : points) {
+    const int colours = int(std::size(kSliceColours));
+    for (int i = 0; i < points.size(); ++i) {
+        const ChartPoint& p = points.at(i);
         QPieSlice* slice = series->append(
             shortLabel(p.label) + QStringLiteral(": ") + delivery::FormatFixed2(p.value), p.value);
-        // Labels of thin slices would pile up on each other; the legend names every slice.
-        slice->setLabelVisible(p.value >= sum * kLabelledSliceShare);
+        // The merged rest is the one point past the result's positions.
+        slice->setBrush(p.position >= total ? kRestColour : kSliceColours[i % colours]);
+        slice->setPen(QPen(Qt::white, 1));
+        // Labels of thin slices would pile up on each other; the legend names every slice,
+        // and a slice under the mouse shows its own.
+        const bool labelled = p.value >= sum * kLabelledSliceShare;
+        slice->setLabelVisible(labelled);
+        QObject::connect(slice, &QPieSlice::hovered, slice, [slice, labelled](bool over) {
+            slice->setExploded(over);
+            slice->setLabelVisible(over || labelled);
+        });
     }
-    series->setPieSize(0.7);
     chart->addSeries(series);
-    chart->legend()->setVisible(true);
-    chart->legend()->setAlignment(Qt::AlignRight);
+    chart->legend()->setVisible(false);
+    new PieLegend(chart, series);
 }
 
 void fillXY(QChart* chart, const QString& title, const QList<ChartPoint>& points, ShowStyle style,
@@ -153,7 +176,7 @@ QString FillChart(QChart* chart, const QString& title, const QList<ChartPoint>& 
             fillBars(chart, title, plan.points);
             break;
         case ShowStyle::Pie:
-            fillPie(chart, title, plan.points);
+            fillPie(chart, title, plan.points, plan.total);
             break;
         default:
             fillXY(chart, title, plan.points, style, plan.total);

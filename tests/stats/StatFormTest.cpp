@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPieSeries>
+#include <QPieSlice>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include "app/FormFactory.h"
 #include "data/ADOHelper.h"
 #include "data/IniHelper.h"
+#include "stats/ChartModule.h"
 #include "stats/StatModels.h"
 #include "stats/TfrmStatDelivery.h"
 #include "stats/TfrmStatSale.h"
@@ -237,6 +239,80 @@ TEST_F(StatFormTest, ExportWritesHeaderAndNumbersAndReportsFailures) {
     EXPECT_EQ(recording.last()->kind, ui::MessageKind::Error);
     EXPECT_NE(recording.last()->text, QStringLiteral("导出成功！"));
     EXPECT_TRUE(recording.last()->text.contains(QStringLiteral("没有这个文件夹")));
+}
+
+// A pie of many groups in a chart as low as the statistics window gives it on a 1366×768
+// screen: every slice is named in the legend with its amount, in colour, and neither the
+// legend's entries nor the pie cover each other; the merged rest is grey.
+TEST_F(StatFormTest, PieLegendNamesEverySliceInALowChart) {
+    QWidget window;
+    QWidget* view = stats::CreateChartView(&window);
+    auto* chartView = qobject_cast<QChartView*>(view);
+    ASSERT_NE(chartView, nullptr);
+    QList<stats::ChartPoint> points;
+    for (int i = 0; i < 40; ++i)
+        points << stats::ChartPoint{QStringLiteral("华东五金建材批发有限公司第%1分公司").arg(i),
+                                    1000.25 + i, i};
+    stats::ShowChart(view, QStringLiteral("送货单统计"), points, stats::ShowStyle::Pie);
+    view->resize(900, 200);
+    window.resize(900, 200);
+    window.show();
+    QApplication::processEvents();
+
+    QChart* chart = chartView->chart();
+    auto* series = qobject_cast<QPieSeries*>(chart->series().first());
+    ASSERT_EQ(series->count(), stats::kMaxSlices);
+    QGraphicsObject* legend = nullptr;
+    for (QGraphicsItem* item : chart->childItems()) {
+        QGraphicsObject* object = item->toGraphicsObject();
+        if (object && object->objectName() == QLatin1String("pieLegend")) legend = object;
+    }
+    ASSERT_NE(legend, nullptr);
+    const QVariantList rects = legend->property("entryRects").toList();
+    const QStringList texts = legend->property("entryTexts").toStringList();
+    ASSERT_EQ(rects.size(), series->count());
+    ASSERT_EQ(texts.size(), series->count());
+    // The pie's square as the chart draws it in the plot area.
+    const QRectF plot = chart->plotArea();
+    const qreal diameter = series->pieSize() * std::min(plot.width(), plot.height());
+    const QPointF centre(plot.left() + series->horizontalPosition() * plot.width(),
+                         plot.top() + series->verticalPosition() * plot.height());
+    const QRectF pie(centre - QPointF(diameter / 2, diameter / 2), QSizeF(diameter, diameter));
+    for (int i = 0; i < rects.size(); ++i) {
+        const QRectF r = rects.at(i).toRectF();
+        EXPECT_TRUE(chart->rect().contains(r)) << i;
+        EXPECT_FALSE(r.intersects(pie)) << i;
+        for (int j = 0; j < i; ++j) EXPECT_FALSE(r.intersects(rects.at(j).toRectF())) << i << j;
+        // A name too long for its column loses its end, never the amount.
+        const QString label = series->slices().at(i)->label();
+        EXPECT_TRUE(texts.at(i).startsWith(label.left(4))) << i;
+        EXPECT_TRUE(texts.at(i).endsWith(label.mid(label.lastIndexOf(": ")))) << i;
+    }
+    EXPECT_GT(diameter, 80);
+    EXPECT_EQ(series->slices().last()->label().left(2), QStringLiteral("其他"));
+
+    // Made much smaller, the legend names what fits and says how many it leaves out.
+    window.resize(420, 120);
+    view->resize(420, 120);
+    QApplication::processEvents();
+    const QVariantList fewer = legend->property("entryRects").toList();
+    const QStringList fewerTexts = legend->property("entryTexts").toStringList();
+    ASSERT_FALSE(fewer.isEmpty());
+    ASSERT_LT(fewer.size(), series->count());
+    EXPECT_EQ(fewerTexts.last(),
+              QStringLiteral("…还有 %1 项").arg(series->count() - fewer.size() + 1));
+    for (const QVariant& r : fewer) EXPECT_TRUE(chart->rect().contains(r.toRectF()));
+
+    // Neighbours differ in colour; the rest is a grey no slice has.
+    const QColor rest = series->slices().last()->brush().color();
+    EXPECT_LT(rest.hsvSaturation(), 40);
+    for (int i = 0; i < series->count() - 1; ++i) {
+        const QColor c = series->slices().at(i)->brush().color();
+        EXPECT_GT(c.hsvSaturation(), 60) << i;
+        if (i > 0) {
+            EXPECT_NE(c, series->slices().at(i - 1)->brush().color()) << i;
+        }
+    }
 }
 
 }  // namespace
