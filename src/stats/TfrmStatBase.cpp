@@ -8,7 +8,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +27,7 @@
 #include "stats/StatExport.h"
 #include "stats/StatModels.h"
 #include "stats/StatSettings.h"
+#include "ui/ListGrid.h"
 #include "ui/Look.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TfrmBaseForm.h"
@@ -87,27 +87,6 @@ QPushButton* button(const char* name, const QString& text, QWidget* parent) {
 }
 
 }  // namespace
-
-void SetupStatGrid(QTableView* view, StatTableModel* model) {
-    view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setAlternatingRowColors(true);
-    view->setWordWrap(false);
-    view->verticalHeader()->hide();
-    // Fixed row heights: the view never measures the rows of a result of 200,000 notes.
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 10);
-    QHeaderView* header = view->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setHighlightSections(false);
-    QFont bold = header->font();
-    bold.setBold(true);
-    header->setFont(bold);
-    const QList<int>& widths = model->columnWidths();
-    for (int c = 0; c < widths.size(); ++c) view->setColumnWidth(c, widths.at(c));
-}
 
 QStringList ShowStyleNames() {
     return {QStringLiteral("数值显示"), QStringLiteral("条型图表"), QStringLiteral("饼型图表"),
@@ -230,7 +209,7 @@ QWidget* TfrmStatBase::resultStack() const { return stack_; }
 void TfrmStatBase::setGrid(QTableView* grid, StatTableModel* model) {
     grid_ = grid;
     gridModel_ = model;
-    SetupStatGrid(grid, model);
+    ui::SetupListGrid(grid, model, model->columnWidths());
     stack_->insertWidget(0, grid);
     stack_->setCurrentIndex(0);
 }

@@ -95,9 +95,6 @@ private:
     bool shown_ = false;
 };
 
-// Read-only grid with whole-row selection, bold header and the model's starting widths.
-void SetupStatGrid(QTableView* view, StatTableModel* model);
-
 // Display style names in item order.
 QStringList ShowStyleNames();
 

@@ -7,6 +7,7 @@
 
 #include "delivery/DeliveryStore.h"
 #include "stats/StatModels.h"
+#include "ui/ListGrid.h"
 
 namespace stats {
 
@@ -24,7 +25,7 @@ TfrmStatDelivery::TfrmStatDelivery(QWidget* parent)
     sgDetail = new QTableView(gb1);
     sgDetail->setObjectName("sgDetail");
     detailModel = new DetailLinesModel(this);
-    SetupStatGrid(sgDetail, detailModel);
+    ui::SetupListGrid(sgDetail, detailModel, detailModel->columnWidths());
 
     auto* mainLayout = new QVBoxLayout(gbMain);
     mainLayout->setContentsMargins(6, 6, 6, 6);

@@ -163,7 +163,7 @@ Qt::Alignment ListCellAlignment(int column) {
     return column == 0 ? (Qt::AlignHCenter | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-void SetupListGrid(QTableView* view, ListGridModel* model, const QList<int>& widths) {
+void SetupListGrid(QTableView* view, QAbstractItemModel* model, const QList<int>& widths) {
     view->setModel(model);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);

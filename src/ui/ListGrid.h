@@ -76,9 +76,10 @@ private:
 };
 
 // Read-only, whole-row single selection, user-resizable columns, alternating rows, bold
-// header. `widths` are the starting widths of all columns from column 0; a width of -1
-// hides the column (the ID column).
-void SetupListGrid(QTableView* view, ListGridModel* model, const QList<int>& widths);
+// header, fixed row heights. `widths` are the starting widths of all columns from column 0; a
+// width of -1 hides the column (the ID column). Every list of the program is set up here: the
+// master-data lists and the statistics results.
+void SetupListGrid(QTableView* view, QAbstractItemModel* model, const QList<int>& widths);
 
 // Calls `handler` with the chosen row's index when the user clicks a row, drags the
 // mouse to another row or moves there with the keyboard (arrows, Page Up/Down, Home/End,
