@@ -10,19 +10,22 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QScatterSeries>
+#include <QSet>
 #include <QValueAxis>
 #include <algorithm>
 #include <iterator>
 
 #include "delivery/MoneyText.h"
+#include "stats/AxisLabels.h"
 #include "stats/PieLegend.h"
 
 namespace stats {
 namespace {
 
-constexpr int kAxisLabels = 8;  // labels along the x axis of line, area and point charts
 constexpr int kBarsWithValues = 15;
 constexpr double kLabelledSliceShare = 0.03;
+constexpr double kMarkRoom = 0.08;            // above the highest bar, for its value
+const QColor kValueColour(0x37, 0x41, 0x51);  // values written above the bars
 
 QString shortLabel(const QString& text) {
     constexpr int kMax = 16;
@@ -37,7 +40,7 @@ void clearChart(QChart* chart) {
     }
 }
 
-QValueAxis* valueAxis(const QList<ChartPoint>& points) {
+QValueAxis* valueAxis(const QList<ChartPoint>& points, bool marks) {
     auto* axis = new QValueAxis;
     double lo = 0, hi = 0;
     for (const ChartPoint& p : points) {
@@ -45,6 +48,7 @@ QValueAxis* valueAxis(const QList<ChartPoint>& points) {
         hi = std::max(hi, p.value);
     }
     if (hi <= lo) hi = lo + 1;
+    if (marks) hi += (hi - lo) * kMarkRoom;
     axis->setRange(lo, hi);
     axis->applyNiceNumbers();
     axis->setLabelFormat(QStringLiteral("%.2f"));
@@ -52,17 +56,19 @@ QValueAxis* valueAxis(const QList<ChartPoint>& points) {
 }
 
 // Axis labels must differ; two notes of the same day still get two places.
-QString uniqueLabel(const QString& text, const QStringList& used) {
+QString uniqueLabel(const QString& text, QSet<QString>& used) {
     QString label = shortLabel(text);
     while (used.contains(label)) label += QChar(0x200B);
+    used.insert(label);
     return label;
 }
 
+// `marks`: the values are written above the bars, so the axis leaves room for them.
 void attachAxes(QChart* chart, QAbstractSeries* series, QAbstractAxis* x,
-                const QList<ChartPoint>& points) {
+                const QList<ChartPoint>& points, bool marks) {
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
-    QValueAxis* y = valueAxis(points);
+    QValueAxis* y = valueAxis(points, marks);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
     chart->legend()->setVisible(false);
@@ -70,10 +76,14 @@ void attachAxes(QChart* chart, QAbstractSeries* series, QAbstractAxis* x,
 
 void fillBars(QChart* chart, const QString& title, const QList<ChartPoint>& points) {
     auto* set = new QBarSet(title);
+    set->setLabelColor(kValueColour);
+    QSet<QString> used;
     QStringList labels;
+    QList<AxisLabels::Name> names;
     for (int i = 0; i < points.size(); ++i) {
         *set << points.at(i).value;
-        labels << uniqueLabel(points.at(i).label, labels);
+        labels << uniqueLabel(points.at(i).label, used);
+        names << AxisLabels::Name{labels.last(), double(i)};
     }
     auto* series = new QBarSeries;
     series->setName(title);
@@ -86,8 +96,8 @@ void fillBars(QChart* chart, const QString& title, const QList<ChartPoint>& poin
     chart->addSeries(series);
     auto* x = new QBarCategoryAxis;
     x->append(labels);
-    if (points.size() > 8) x->setLabelsAngle(-45);
-    attachAxes(chart, series, x, points);
+    attachAxes(chart, series, x, points, series->isLabelsVisible());
+    new AxisLabels(chart, x, names, double(points.size()));
 }
 
 // Slice colours: neighbours differ in hue and lightness; the merged rest is grey.
@@ -148,19 +158,17 @@ void fillXY(QChart* chart, const QString& title, const QList<ChartPoint>& points
     }
     series->setName(title);
     chart->addSeries(series);
-    // A few labelled positions along the axis: every label would be an unreadable smear.
+    // Named positions along the axis, as many as fit (AxisLabels).
     auto* x = new QCategoryAxis;
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     const double last = std::max(1, total - 1);
     x->setRange(-0.5, last + 0.5);
-    QStringList used;
-    const int step = std::max<int>(1, int(points.size()) / kAxisLabels);
-    for (int i = 0; i < points.size(); i += step) {
-        used << uniqueLabel(points.at(i).label, used);
-        x->append(used.last(), points.at(i).position);
-    }
-    if (!used.isEmpty()) x->setLabelsAngle(-30);
-    attachAxes(chart, series, x, points);
+    QSet<QString> used;
+    QList<AxisLabels::Name> names;
+    for (const ChartPoint& p : points)
+        names << AxisLabels::Name{uniqueLabel(p.label, used), double(p.position)};
+    attachAxes(chart, series, x, points, false);
+    new AxisLabels(chart, x, names, last + 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -312,6 +313,63 @@ TEST_F(StatFormTest, PieLegendNamesEverySliceInALowChart) {
         if (i > 0) {
             EXPECT_NE(c, series->slices().at(i - 1)->brush().color()) << i;
         }
+    }
+}
+
+// The names under a bar chart of 30 notes and a line chart of 500: whole (no "…"), level,
+// clear of each other and within the axis; a wider chart names more points.
+TEST_F(StatFormTest, AxisNamesAreWholeAndApart) {
+    for (const auto style : {stats::ShowStyle::Bar, stats::ShowStyle::Line}) {
+        SCOPED_TRACE(int(style));
+        QWidget window;
+        QWidget* view = stats::CreateChartView(&window);
+        auto* chartView = qobject_cast<QChartView*>(view);
+        ASSERT_NE(chartView, nullptr);
+        const int count = style == stats::ShowStyle::Bar ? 30 : 500;
+        QList<stats::ChartPoint> points;
+        for (int i = 0; i < count; ++i) {
+            points << stats::ChartPoint{QDateTime(QDate(2026, 1, 1), QTime(8, 0))
+                                            .addSecs(i * 3671)
+                                            .toString(QStringLiteral("yyyy-MM-dd hh:mm")),
+                                        100.0 + i % 7, i};
+        }
+        stats::ShowChart(view, QStringLiteral("送货单统计"), points, style);
+        QChart* chart = chartView->chart();
+        QObject* names = nullptr;
+        for (QObject* child : chart->children()) {
+            if (child->property("shownNames").isValid()) names = child;
+        }
+        ASSERT_NE(names, nullptr);
+        const QFontMetricsF fm(chart->axes(Qt::Horizontal).first()->labelsFont());
+        window.show();
+        int previous = 0;
+        for (const int width : {900, 1800}) {
+            window.resize(width, 320);
+            view->resize(width, 320);
+            QApplication::processEvents();
+            const QStringList shown = names->property("shownNames").toStringList();
+            EXPECT_GT(shown.size(), previous) << width;
+            previous = int(shown.size());
+            // Where each shown name sits: its point's place along the plot area.
+            const QRectF plot = chart->plotArea();
+            const double unit = plot.width() / count;  // the axis spans one place a point
+            qreal lastRight = -1e9;
+            for (const QString& name : shown) {
+                EXPECT_FALSE(name.contains(QChar(0x2026))) << name.toStdString();
+                int index = -1;
+                for (int i = 0; i < count; ++i) {
+                    if (points.at(i).label == name) index = i;
+                }
+                ASSERT_GE(index, 0) << name.toStdString();
+                const qreal centre = (index + 0.5) * unit;
+                const qreal half = fm.horizontalAdvance(name) / 2;
+                EXPECT_GE(centre - half, 0) << name.toStdString();
+                EXPECT_LE(centre + half, plot.width() + 0.5) << name.toStdString();
+                EXPECT_GT(centre - half, lastRight) << name.toStdString();
+                lastRight = centre + half;
+            }
+        }
+        EXPECT_LT(previous, count);
     }
 }
 
