@@ -25,6 +25,7 @@ AxisLabels::AxisLabels(QChart* chart, QAbstractAxis* axis, QList<Name> names, do
 }
 
 void AxisLabels::relabel() {
+    if (!axis_) return;
     const qreal width = chart_->plotArea().width();
     QStringList shown;
     QList<bool> named;

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QAbstractAxis;
@@ -28,7 +29,7 @@ private:
     void relabel();
 
     QChart* chart_;
-    QAbstractAxis* axis_;
+    QPointer<QAbstractAxis> axis_;  // the chart's; gone first when the chart goes
     QList<Name> names_;
     QList<qreal> widths_;  // of the names, in the axis' font
     double span_;

@@ -51,6 +51,7 @@ void PieLegend::layOut() {
     texts_.clear();
     lastLeftOut_ = false;
     bounds_ = {};
+    if (!series_) return;
     const QList<QPieSlice*> slices = series_->slices();
     const QRectF area = chart_->rect();
     const QMargins margins = chart_->margins();
@@ -113,6 +114,7 @@ void PieLegend::layOut() {
 }
 
 void PieLegend::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    if (!series_) return;
     const QList<QPieSlice*> slices = series_->slices();
     painter->setFont(chart_->legend()->font());
     for (int i = 0; i < entries_.size() && i < slices.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include <QGraphicsObject>
 #include <QList>
+#include <QPointer>
 #include <QRectF>
 
 class QChart;
@@ -26,8 +27,8 @@ private:
     void layOut();
 
     QChart* chart_;
-    QPieSeries* series_;
-    QList<QRectF> entries_;  // in this item's coordinates
+    QPointer<QPieSeries> series_;  // the chart's; gone first when the chart goes
+    QList<QRectF> entries_;        // in this item's coordinates
     QStringList texts_;
     bool lastLeftOut_ = false;  // the last entry counts the slices not named
     QRectF bounds_;
