@@ -373,6 +373,32 @@ TEST_F(StatFormTest, AxisNamesAreWholeAndApart) {
     }
 }
 
+// A result of nothing, or of nothing above zero, draws an empty chart of every kind.
+TEST_F(StatFormTest, ChartsOfNothingStayEmpty) {
+    const QList<QList<stats::ChartPoint>> results = {
+        {}, {{QStringLiteral("退货"), -5.0, 0}, {QStringLiteral("赠品"), 0.0, 1}}};
+    for (const auto& points : results) {
+        for (int style = 1; style <= 5; ++style) {
+            SCOPED_TRACE(style);
+            QWidget window;
+            QWidget* view = stats::CreateChartView(&window);
+            window.resize(600, 300);
+            view->resize(600, 300);
+            window.show();
+            stats::ShowChart(view, QStringLiteral("销量统计"), points,
+                             static_cast<stats::ShowStyle>(style));
+            QApplication::processEvents();
+            QChart* chart = qobject_cast<QChartView*>(view)->chart();
+            for (QGraphicsItem* item : chart->childItems()) {
+                QGraphicsObject* object = item->toGraphicsObject();
+                if (object && object->objectName() == QLatin1String("pieLegend")) {
+                    EXPECT_TRUE(object->property("entryTexts").toStringList().isEmpty());
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
