@@ -77,8 +77,8 @@ private:
 
 // Read-only, whole-row single selection, user-resizable columns, alternating rows, bold
 // header, fixed row heights. `widths` are the starting widths of all columns from column 0; a
-// width of -1 hides the column (the ID column). Every list of the program is set up here: the
-// master-data lists and the statistics results.
+// width of -1 hides the column (the ID column). The master-data lists and the statistics
+// results are set up here (the note list and the editor's lines have settings of their own).
 void SetupListGrid(QTableView* view, QAbstractItemModel* model, const QList<int>& widths);
 
 // Calls `handler` with the chosen row's index when the user clicks a row, drags the
